@@ -30,3 +30,14 @@ Bytes Filler(size_t count, uint8_t value)
 {
     return Bytes(count, value);
 }
+
+Bytes ServerHelloMessage(size_t bodyLength)
+{
+    return TlsHandshake(2, Filler(bodyLength, 0x5E));
+}
+
+Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength)
+{
+    const Bytes entry = Concat({BigEndian(statedLength, 3), certificate});
+    return TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(entry.size()), 3), entry}));
+}

@@ -18,3 +18,8 @@ Bytes TlsRecord(uint8_t contentType, const Bytes& payload, uint16_t version = 0x
 Bytes TlsHandshake(uint8_t messageType, const Bytes& body);
 // Filler returns count bytes of value.
 Bytes Filler(size_t count, uint8_t value = 0xAB);
+// ServerHelloMessage is a ServerHello handshake message with a body of bodyLength filler bytes.
+Bytes ServerHelloMessage(size_t bodyLength);
+// CertificateMessage is a Certificate handshake message holding one certificate
+// whose length field states statedLength, whatever the size of certificate.
+Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength);
