@@ -25,7 +25,9 @@ std::string UnescapedValue(std::string_view value)
         case 'n': result += '\n'; break;
         case 't': result += '\t'; break;
         case 'r': result += '\r'; break;
-        default: result += value[i]; break;
+        case '\\': result += '\\'; break;
+        // Other escapes belong to the Exec quoting, which comes after.
+        default: result += '\\'; result += value[i]; break;
         }
     }
     return result;
