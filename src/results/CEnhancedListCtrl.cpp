@@ -9,6 +9,7 @@
 CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     : QTreeWidget(parent)
     , m_header(new CHeaderCtrlEx(this))
+    , m_delegate(new SelectedIconDelegate(this))
 {
     // The header is taken over at once, so the columns and widths given later live on it.
     setHeader(m_header);
@@ -21,7 +22,7 @@ CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new SelectedIconDelegate(this));
+    setItemDelegate(m_delegate);
 }
 
 void CEnhancedListCtrl::SetHeaderHeight(int height)
@@ -52,6 +53,20 @@ bool CEnhancedListCtrl::viewportEvent(QEvent* event)
     if (m_infoTips && event->type() == QEvent::ToolTip)
         return ShowInfoTip(event);
     return QTreeWidget::viewportEvent(event);
+}
+
+void CEnhancedListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    // The style tints a selected row's icon with the highlight and may lay a focus
+    // frame over it; the icon drawn again on top shows in its own colours.
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (!selectionModel()->isSelected(first))
+        return;
+    QStyleOptionViewItem cell = option;
+    cell.rect = visualRect(first);
+    m_delegate->PaintIconOver(painter, cell, first);
 }
 
 bool CEnhancedListCtrl::ShowInfoTip(QEvent* event)

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 class CHeaderCtrlEx;
+class SelectedIconDelegate;
 
 // CEnhancedListCtrl is the results list: a report view of text rows with an icon in
 // the first column, single selection, a header of a chosen height, and the icon of the
@@ -29,11 +30,13 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     bool ShowInfoTip(QEvent* event);
 
     CHeaderCtrlEx* m_header;
+    SelectedIconDelegate* m_delegate;
     QIcon m_rowImage;
     bool m_infoTips = false;
 };

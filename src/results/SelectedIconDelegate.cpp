@@ -1,17 +1,16 @@
 #include "results/SelectedIconDelegate.h"
 
-#include <QWidget>
+#include <QApplication>
+#include <QPainter>
 
-void SelectedIconDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void SelectedIconDelegate::PaintIconOver(QPainter* painter, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (!(option->state & QStyle::State_Selected) || option->icon.isNull())
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    if (cell.icon.isNull())
         return;
-    // An icon with its own image for the selected mode is drawn as it is.
-    const qreal pixelRatio = option->widget ? option->widget->devicePixelRatioF() : 1.0;
-    const QPixmap ownColours = option->icon.pixmap(option->decorationSize, pixelRatio, QIcon::Normal);
-    QIcon icon;
-    icon.addPixmap(ownColours, QIcon::Normal);
-    icon.addPixmap(ownColours, QIcon::Selected);
-    option->icon = icon;
+    const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+    const QRect iconRect = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, cell.widget);
+    cell.icon.paint(painter, iconRect, cell.decorationAlignment, QIcon::Normal, QIcon::Off);
 }
