@@ -207,14 +207,10 @@ void CxShadeButton::paintEvent(QPaintEvent*)
 
 void CxShadeButton::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_isHeldDown && (event->buttons() & Qt::LeftButton)) {
-        // Held down: the button looks pushed only while the cursor is over it.
-        const bool over = hitButton(event->position().toPoint());
-        if (over != isDown()) {
-            setDown(over);
-            update();
-        }
-    } else if (!m_isHot) {
+    // While held down the base class shows the button pushed only as long as the
+    // cursor is over it, and a release elsewhere sends no click.
+    const bool heldDown = m_isHeldDown && (event->buttons() & Qt::LeftButton);
+    if (!heldDown && !m_isHot) {
         m_isHot = true;
         update();
     }

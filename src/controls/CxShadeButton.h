@@ -72,6 +72,9 @@ public:
     int FocusMargin() const { return m_focusMargin; }
     QRect IconRect() const { return m_iconRect; }
     Qt::Alignment TextAlignment() const { return m_textFormat; }
+    // TextFont returns the font set by SetTextFont; HasTextFont tells whether there is one.
+    const QFont& TextFont() const { return m_font; }
+    bool HasTextFont() const { return m_hasFont; }
     const QPixmap& Icon() const { return m_icon; }
     const QPixmap& HotIcon() const { return m_iconHot; }
     const QPixmap& DisabledIcon() const { return m_iconDisabled; }
