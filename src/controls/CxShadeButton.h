@@ -61,6 +61,7 @@ public:
     // GetCheck returns the button's own check state.
     bool GetCheck() const { return m_checked; }
 
+    // The accessors below report the button's settings and state to its owner and the tests.
     Kind ButtonKind() const { return m_kind; }
     bool IsPushLike() const { return m_pushLike; }
     bool IsFlat() const { return m_flat; }

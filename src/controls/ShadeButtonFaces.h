@@ -17,6 +17,7 @@ public:
     void SetShade(int width, int height, int focusMargin, std::uint8_t granularity, std::uint8_t highlight,
                   std::uint8_t colouring, ColorRef colour, const ShadeColours& system);
 
+    // The surfaces as the button draws them, one per state, and the focus lines.
     const CShadeDib& Normal() const { return m_surfaceNormal; }
     const CShadeDib& Pressed() const { return m_surfacePressed; }
     const CShadeDib& Disabled() const { return m_surfaceDisabled; }

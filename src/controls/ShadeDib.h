@@ -56,6 +56,7 @@ public:
 
     // Block returns the start of the block (the header), nullptr when empty.
     const std::uint8_t* Block() const { return m_block.get(); }
+    // The header's fields, the row width and the palette size as the surface's users read them.
     const BitmapInfoHeader& Header() const { return m_header; }
     int Width() const { return m_header.width; }
     int Height() const { return m_header.height; }
