@@ -35,7 +35,7 @@ ReplyStep ModernReplyReader::Feed(std::span<const uint8_t> bytes)
     m_records.Append(bytes.first(taken));
 
     ReplyStep outcome;
-    TlsRecord record;
+    ReceivedRecord record;
     for (;;) {
         const RecordStream::Result result = m_records.Next(record);
         if (result == RecordStream::Result::NeedMore) {
@@ -58,7 +58,7 @@ ReplyStep ModernReplyReader::Feed(std::span<const uint8_t> bytes)
     return outcome;
 }
 
-ReplyStep ModernReplyReader::ReadRecord(const TlsRecord& record)
+ReplyStep ModernReplyReader::ReadRecord(const ReceivedRecord& record)
 {
     switch (m_stage) {
     case Stage::ServerHello:

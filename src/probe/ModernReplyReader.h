@@ -44,7 +44,7 @@ public:
 private:
     enum class Stage { ServerHello, RetriedServerHello, Tls12, Tls13, Done };
 
-    ReplyStep ReadRecord(const TlsRecord& record);
+    ReplyStep ReadRecord(const ReceivedRecord& record);
     ReplyStep ReadServerHello();
     ReplyStep AcceptRetryRequest(const ServerHello& serverHello, std::span<const uint8_t> message);
     ReplyStep StartTls13(const ServerHello& serverHello, std::span<const uint8_t> message);

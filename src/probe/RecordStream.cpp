@@ -11,7 +11,7 @@ void RecordStream::Append(std::span<const uint8_t> bytes)
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
 }
 
-RecordStream::Result RecordStream::Next(TlsRecord& record)
+RecordStream::Result RecordStream::Next(ReceivedRecord& record)
 {
     ByteReader reader(std::span<const uint8_t>(m_buffer).subspan(m_offset));
     uint8_t type = 0;

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-// TlsRecord is one whole record taken from the stream; its spans stay valid
+// ReceivedRecord is one whole record taken from the stream; its spans stay valid
 // until the stream is given more bytes.
-struct TlsRecord {
+struct ReceivedRecord {
     uint8_t type = 0;
     std::span<const uint8_t> header;   // the five header bytes
     std::span<const uint8_t> fragment; // the record's content
@@ -23,7 +23,7 @@ public:
     void Append(std::span<const uint8_t> bytes);
     // Next takes the next whole record; Malformed when a header states a length
     // no record may have.
-    Result Next(TlsRecord& record);
+    Result Next(ReceivedRecord& record);
     // HasPartialRecord tells whether bytes of an unfinished record are waiting.
     bool HasPartialRecord() const { return m_offset < m_buffer.size(); }
 

@@ -3,7 +3,7 @@
 #include "probe/ProbeStatus.h"
 #include "probe/TlsConstants.h"
 
-ReplyStep Tls13FlightReader::Read(const TlsRecord& record)
+ReplyStep Tls13FlightReader::Read(const ReceivedRecord& record)
 {
     if (record.type == tls::ContentChangeCipherSpec) {
         return {};

@@ -19,7 +19,7 @@ public:
         : m_protection(std::move(protection)), m_certificates(true, capacity) {}
 
     // Read takes one record received after the ServerHello.
-    ReplyStep Read(const TlsRecord& record);
+    ReplyStep Read(const ReceivedRecord& record);
     // Certificate returns the first certificate's DER once Read has found it.
     const std::vector<uint8_t>& Certificate() const { return m_certificates.Certificate(); }
 

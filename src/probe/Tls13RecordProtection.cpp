@@ -42,7 +42,7 @@ std::vector<uint8_t> Tls13RecordProtection::NextNonce()
     return nonce;
 }
 
-bool Tls13RecordProtection::Open(const TlsRecord& record, uint8_t& innerType, std::vector<uint8_t>& content)
+bool Tls13RecordProtection::Open(const ReceivedRecord& record, uint8_t& innerType, std::vector<uint8_t>& content)
 {
     if (record.fragment.size() <= TagLength) {
         return false;

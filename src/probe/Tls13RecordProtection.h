@@ -19,7 +19,7 @@ public:
     // Open decrypts one protected record, strips the padding and gives the inner
     // content type and content; false when the record does not authenticate or
     // holds no content type.
-    bool Open(const TlsRecord& record, uint8_t& innerType, std::vector<uint8_t>& content);
+    bool Open(const ReceivedRecord& record, uint8_t& innerType, std::vector<uint8_t>& content);
     // Seal protects content of innerType as one whole record, header included.
     std::vector<uint8_t> Seal(uint8_t innerType, std::span<const uint8_t> content);
 

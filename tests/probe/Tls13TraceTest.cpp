@@ -68,11 +68,11 @@ TraceHandshake DeriveFromTrace()
     return handshake;
 }
 
-std::vector<TlsRecord> SplitRecords(RecordStream& stream, const std::vector<uint8_t>& bytes)
+std::vector<ReceivedRecord> SplitRecords(RecordStream& stream, const std::vector<uint8_t>& bytes)
 {
     stream.Append(bytes);
-    std::vector<TlsRecord> records;
-    TlsRecord record;
+    std::vector<ReceivedRecord> records;
+    ReceivedRecord record;
     while (stream.Next(record) == RecordStream::Result::Record) {
         records.push_back(record);
     }
@@ -97,7 +97,7 @@ TEST(Tls13Trace, FlightReaderTakesTheTracesCertificate)
     ASSERT_NE(handshake.suite, nullptr);
     Tls13FlightReader reader(Tls13RecordProtection(*handshake.suite, handshake.keys), 10240);
     RecordStream stream;
-    const std::vector<TlsRecord> records = SplitRecords(stream, TraceHex("server-flight-record"));
+    const std::vector<ReceivedRecord> records = SplitRecords(stream, TraceHex("server-flight-record"));
     ASSERT_EQ(records.size(), 1u);
 
     const ReplyStep step = reader.Read(records[0]);
@@ -120,7 +120,7 @@ TEST(Tls13Trace, FlightReaderRefusesWhatDoesNotAuthenticate)
         std::vector<uint8_t> flight = TraceHex("server-flight-record");
         flight[testCase.flippedByte] ^= 0x01;
         RecordStream stream;
-        const std::vector<TlsRecord> records = SplitRecords(stream, flight);
+        const std::vector<ReceivedRecord> records = SplitRecords(stream, flight);
         ASSERT_EQ(records.size(), 1u);
         const ReplyStep step = reader.Read(records[0]);
         EXPECT_EQ(step.kind, ReplyStep::Failed);
@@ -135,7 +135,7 @@ TEST(Tls13Trace, FlightReaderHonoursTheCertificateBuffer)
     const size_t certificateLength = TraceHex("certificate").size();
     Tls13FlightReader reader(Tls13RecordProtection(*handshake.suite, handshake.keys), certificateLength - 1);
     RecordStream stream;
-    const std::vector<TlsRecord> records = SplitRecords(stream, TraceHex("server-flight-record"));
+    const std::vector<ReceivedRecord> records = SplitRecords(stream, TraceHex("server-flight-record"));
     ASSERT_EQ(records.size(), 1u);
     const ReplyStep step = reader.Read(records[0]);
     EXPECT_EQ(step.kind, ReplyStep::Failed);
