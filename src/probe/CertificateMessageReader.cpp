@@ -33,7 +33,7 @@ ReplyStep CertificateMessageReader::Read(HandshakeAssembler& assembler)
 ReplyStep CertificateMessageReader::Locate(const HandshakeMessage& message, bool complete)
 {
     std::span<const uint8_t> certificate;
-    switch (LocateFirstCertificate(message.body, message.length, m_tls13, m_capacity, certificate)) {
+    switch (SearchFirstCertificate(message.body, message.length, m_tls13, m_capacity, certificate)) {
     case CertificateSearch::Found:
         m_certificate.assign(certificate.begin(), certificate.end());
         return {ReplyStep::Certificate};

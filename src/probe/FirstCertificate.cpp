@@ -2,7 +2,7 @@
 
 #include "probe/ByteReader.h"
 
-CertificateSearch LocateFirstCertificate(std::span<const uint8_t> body, uint32_t bodyLength,
+CertificateSearch SearchFirstCertificate(std::span<const uint8_t> body, uint32_t bodyLength,
                                          bool withRequestContext, size_t capacity,
                                          std::span<const uint8_t>& certificate)
 {

@@ -12,11 +12,11 @@ enum class CertificateSearch {
     Malformed  // the lengths do not hold together
 };
 
-// LocateFirstCertificate finds the first certificate of a Certificate message
+// SearchFirstCertificate finds the first certificate of a Certificate message
 // whose body may not have fully arrived yet. body holds the bytes received so far
 // of a body that is bodyLength bytes long; withRequestContext is set for the
 // TLS 1.3 form, which opens with a request context. On Found, certificate is the
 // DER inside body.
-CertificateSearch LocateFirstCertificate(std::span<const uint8_t> body, uint32_t bodyLength,
+CertificateSearch SearchFirstCertificate(std::span<const uint8_t> body, uint32_t bodyLength,
                                          bool withRequestContext, size_t capacity,
                                          std::span<const uint8_t>& certificate);

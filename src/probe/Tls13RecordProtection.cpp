@@ -77,10 +77,12 @@ bool Tls13RecordProtection::Open(const ReceivedRecord& record, uint8_t& innerTyp
     return true;
 }
 
-std::vector<uint8_t> Tls13RecordProtection::Seal(uint8_t innerType, std::span<const uint8_t> content)
+std::vector<uint8_t> Tls13RecordProtection::Seal(uint8_t innerType, std::span<const uint8_t> content,
+                                                 size_t padding)
 {
     std::vector<uint8_t> plain(content.begin(), content.end());
     plain.push_back(innerType);
+    plain.insert(plain.end(), padding, 0);
     ByteWriter header;
     header.PutU8(tls::ContentApplicationData);
     header.PutU16(tls::VersionTls12);

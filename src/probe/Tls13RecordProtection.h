@@ -20,8 +20,9 @@ public:
     // content type and content; false when the record does not authenticate or
     // holds no content type.
     bool Open(const ReceivedRecord& record, uint8_t& innerType, std::vector<uint8_t>& content);
-    // Seal protects content of innerType as one whole record, header included.
-    std::vector<uint8_t> Seal(uint8_t innerType, std::span<const uint8_t> content);
+    // Seal protects content of innerType, followed by padding zero bytes, as one
+    // whole record, header included.
+    std::vector<uint8_t> Seal(uint8_t innerType, std::span<const uint8_t> content, size_t padding = 0);
 
 private:
     std::vector<uint8_t> NextNonce();
