@@ -95,7 +95,8 @@ TEST(DescribeCertificate, DatesNearMidnightUtcReadTheSameInEveryTimeZone)
 {
     const Bytes der = MakeDer({{"CN", "x"}}, UtcTime(2013, 3, 5, 23, 30), UtcTime(2051, 1, 1, 0, 10));
     const std::string savedZone = std::getenv("TZ") ? std::getenv("TZ") : "";
-    for (const char* zone : {"UTC", "Pacific/Kiritimati", "Etc/GMT-14", "Pacific/Pago_Pago", "Etc/GMT+12"}) {
+    // POSIX zone texts need no time zone database: FAR-14 is 14 hours east of UTC.
+    for (const char* zone : {"UTC0", "FAR-14", "FAR+12", "Pacific/Kiritimati", "Etc/GMT+12"}) {
         SCOPED_TRACE(zone);
         setenv("TZ", zone, 1);
         tzset();
