@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* HelpText =
-    "Usage: vantorel-scan [--port TEXT] [--ldaps] HOST_TEXT...\n"
+    "Usage: vantorel-scan [--port TEXT] [--ldaps] [--classic-only] HOST_TEXT...\n"
     "\n"
     "Tells which TLS certificate each host presents and whether it is valid now.\n"
     "Each HOST_TEXT is a host name or a dotted IPv4 address; blanks around it are\n"
@@ -24,6 +24,9 @@ constexpr const char* HelpText =
     "Options:\n"
     "  --port TEXT  the port, read as a decimal number; no number or 0 gives 443\n"
     "  --ldaps      scan the LDAPS port 636 unless --port is given\n"
+    "  --classic-only\n"
+    "               ask with the classic TLS 1.0 hello only; without it, a host that\n"
+    "               refuses that hello is asked once more as today's clients ask\n"
     "  --help       show this text\n"
     "  --           what follows are host texts, even when they begin with -\n"
     "\n"
@@ -36,6 +39,7 @@ struct ScanRequest {
     std::optional<std::string> portText;
     bool ldaps = false;
     bool help = false;
+    ScanOptions options;
     std::vector<std::string> hostTexts;
 };
 
@@ -53,6 +57,8 @@ bool ParseArguments(const std::vector<std::string>& arguments, ScanRequest& requ
             request.help = true;
         } else if (argument == "--ldaps") {
             request.ldaps = true;
+        } else if (argument == "--classic-only") {
+            request.options.classicOnly = true;
         } else if (argument == "--port" && i + 1 < arguments.size()) {
             request.portText = arguments[++i];
         } else if (argument.rfind("--port=", 0) == 0) {
@@ -115,7 +121,7 @@ int RunScanCommand(const std::vector<std::string>& arguments, std::ostream& out,
             continue;
         }
         target.port = port;
-        const int row = ScanHost(table, target, stopScan);
+        const int row = ScanHost(table, target, stopScan, request.options);
         PrintRow(table.RowAt(row), out);
         allValid = allValid && table.Cell(row, ColumnStatus) == StatusValid;
     }

@@ -1,5 +1,6 @@
 #include "probe/HostScan.h"
 
+#include "probe/ModernProbe.h"
 #include "probe/ProbeExchange.h"
 #include "probe/ProbeHello.h"
 #include "probe/ProbeStatus.h"
@@ -20,10 +21,27 @@ int RunClassicProbe(int row, const std::string& addressText, int port)
     return ProbeHost(row, addressText, port, certificate.data(), certLength);
 }
 
+// RunModernProbe probes once more with the hello of today's servers.
+int RunModernProbe(int row, const std::string& addressText, int port, const std::string& serverName)
+{
+    std::array<uint8_t, CertificateCapacity> certificate{};
+    int certLength = CertificateCapacity;
+    return ProbeHostModern(row, addressText, port, serverName, certificate.data(), certLength);
+}
+
+// CallsForModernProbe tells whether a classic code is how a server of today
+// refuses the classic hello. Refused connections, time-outs and internal errors
+// are final, so a dead host costs no second wait.
+bool CallsForModernProbe(int code)
+{
+    return code == ProbeReceiveFailed || code == ProbeReplyTooShort || code == ProbeNotServerHello ||
+           code == ProbeNoCertificate || code == ProbeCertificateIncomplete;
+}
+
 } // namespace
 
 int ScanHost(ResultTable& table, const ScanTarget& target, const std::atomic<int>& stopScan,
-             [[maybe_unused]] const ScanOptions& options)
+             const ScanOptions& options)
 {
     PrepareProbe(&table);
     if (stopScan.load() != 0)
@@ -32,8 +50,11 @@ int ScanHost(ResultTable& table, const ScanTarget& target, const std::atomic<int
     const int row = table.AppendRow(addressText);
     table.SetCell(row, ColumnStatus, StatusScanning);
     table.SetCell(row, ColumnPort, std::to_string(target.port));
-    // Every probe of the scan runs here and leaves its code; only the classic one exists.
     const int code = RunClassicProbe(row, addressText, target.port);
+    // When the modern probe fails too, the row keeps the classic probe's text.
+    if (!options.classicOnly && CallsForModernProbe(code) &&
+        RunModernProbe(row, addressText, target.port, target.serverName) == ProbeOk)
+        return row;
     if (code != ProbeOk)
         table.SetCell(row, ColumnStatus, ProbeStatusText(code));
     return row;

@@ -137,7 +137,8 @@ TEST(ScanCommand, HelpExplainsUsageAndExitStatus)
     const Outcome outcome = RunScan({"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    for (const char* part : {"vantorel-scan [--port TEXT] [--ldaps] HOST_TEXT...", "--port TEXT", "--ldaps",
+    for (const char* part : {"vantorel-scan [--port TEXT] [--ldaps] [--classic-only] HOST_TEXT...", "--port TEXT", "--ldaps",
+                             "--classic-only",
                              "Exit status:", "0  every host", "1  some row", "2  some host text"})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
 }

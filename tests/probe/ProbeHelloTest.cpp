@@ -53,8 +53,12 @@ TEST(ProbeHello, EveryScanSendsTheSameSeventyBytes)
     ScanTarget target;
     target.address = INADDR_LOOPBACK;
     target.port = server.Port();
-    ScanHost(table, target, stopScan);
-    ScanHost(table, target, stopScan);
+    // A server that closes at once would also get the modern hello; these are
+    // the classic hello's bytes.
+    ScanOptions classicOnly;
+    classicOnly.classicOnly = true;
+    ScanHost(table, target, stopScan, classicOnly);
+    ScanHost(table, target, stopScan, classicOnly);
 
     ASSERT_TRUE(server.WaitForConnectionsDone(2, 5s));
     EXPECT_EQ(server.AcceptedConnections(), 2);

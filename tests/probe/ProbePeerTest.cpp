@@ -59,7 +59,10 @@ TEST(ProbePeer, GnutlsServerAnswersWithItsCertificate)
         ScanTarget target;
         target.address = INADDR_LOOPBACK;
         target.port = peer.Port();
-        ASSERT_EQ(ScanHost(table, target, stopScan), 0);
+        // The classic hello alone: the second, modern probe has tests of its own.
+        ScanOptions classicOnly;
+        classicOnly.classicOnly = true;
+        ASSERT_EQ(ScanHost(table, target, stopScan, classicOnly), 0);
         MemoryResultTable::Row expected = c.row;
         expected[ColumnPort] = std::to_string(peer.Port());
         EXPECT_EQ(table.RowAt(0), expected);

@@ -13,8 +13,6 @@
 
 extern char** environ;
 
-namespace {
-
 sockaddr_in LoopbackAddress(uint16_t port)
 {
     sockaddr_in address{};
@@ -23,6 +21,8 @@ sockaddr_in LoopbackAddress(uint16_t port)
     address.sin_port = htons(port);
     return address;
 }
+
+namespace {
 
 bool AcceptsConnections(uint16_t port)
 {
