@@ -147,12 +147,3 @@ void LocalHttpServer::Answer(int connection)
     }
     close(connection);
 }
-
-int UnusedLoopbackPort()
-{
-    int port = 0;
-    const int descriptor = BoundLoopbackSocket(port);
-    if (descriptor >= 0)
-        close(descriptor);
-    return port;
-}

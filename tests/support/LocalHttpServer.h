@@ -51,6 +51,3 @@ private:
     std::vector<int> m_heldConnections;
     std::thread m_thread;
 };
-
-// UnusedLoopbackPort returns a port on 127.0.0.1 that nothing listens on.
-int UnusedLoopbackPort();

@@ -1,4 +1,5 @@
 #include "support/LocalHttpServer.h"
+#include "support/TlsPeer.h"
 #include "update/VersionCheck.h"
 #include "update/VersionServerEnvironment.h"
 
@@ -64,7 +65,7 @@ TEST(GetNewVersion, AnnouncesAPublishedVersionThatDiffersFromTheRunningOne)
 
 TEST(GetNewVersion, AnnouncesNothingWhenTheServerIsUnreachable)
 {
-    const std::string refused = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    const std::string refused = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
     VersionServerEnvironment environment(refused.c_str());
     char version[256] = "stale";
 

@@ -1,5 +1,6 @@
 #include "BuildSettings.h"
 #include "support/LocalHttpServer.h"
+#include "support/TlsPeer.h"
 #include "update/VersionDownload.h"
 #include "update/VersionServerEnvironment.h"
 
@@ -138,7 +139,7 @@ TEST_F(VersionDownload, TakesAnyStatusAndFollowsRedirects)
 
 TEST_F(VersionDownload, LeavesTheCountUnwrittenWhenNoResponseArrives)
 {
-    const std::string refused = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    const std::string refused = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
     struct Case {
         const char* name;
         const char* server;
