@@ -4,15 +4,17 @@
 #include "probe/HostRules.h"
 #include "probe/HostScan.h"
 #include "results/MemoryResultTable.h"
+#include "results/ReportWriter.h"
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
 namespace {
 
 constexpr const char* HelpText =
-    "Usage: vantorel-scan [--port TEXT] [--ldaps] [--classic-only] HOST_TEXT...\n"
+    "Usage: vantorel-scan [--port TEXT] [--ldaps] [--classic-only] [--report FILE] HOST_TEXT...\n"
     "\n"
     "Tells which TLS certificate each host presents and whether it is valid now.\n"
     "Each HOST_TEXT is a host name or a dotted IPv4 address; blanks around it are\n"
@@ -22,24 +24,27 @@ constexpr const char* HelpText =
     "instead, and the scan goes on with the next host.\n"
     "\n"
     "Options:\n"
-    "  --port TEXT  the port, read as a decimal number; no number or 0 gives 443\n"
-    "  --ldaps      scan the LDAPS port 636 unless --port is given\n"
-    "  --classic-only\n"
-    "               ask with the classic TLS 1.0 hello only; without it, a host that\n"
-    "               refuses that hello is asked once more as today's clients ask\n"
-    "  --help       show this text\n"
-    "  --           what follows are host texts, even when they begin with -\n"
+    "  --port TEXT    the port, read as a decimal number; no number or 0 gives 443\n"
+    "  --ldaps        scan the LDAPS port 636 unless --port is given\n"
+    "  --classic-only ask with the classic TLS 1.0 hello only; without it, a host that\n"
+    "                 refuses that hello is asked once more as today's clients ask\n"
+    "  --report FILE  after the scans, write all rows as a report in the format that\n"
+    "                 FILE's extension names (.html, .txt or .xml) and print its path\n"
+    "  --help         show this text\n"
+    "  --             what follows are host texts, even when they begin with -\n"
     "\n"
     "Exit status:\n"
     "  0  every host gave a row with the status \"This SSL certificate is VALID\"\n"
     "  1  some row has another status\n"
-    "  2  some host text or option was refused (this wins over 1)\n";
+    "  2  some host text or option was refused (this wins over 1)\n"
+    "  3  the report could not be written (this wins over 1 and 2)\n";
 
 struct ScanRequest {
     std::optional<std::string> portText;
     bool ldaps = false;
     bool help = false;
     ScanOptions options;
+    std::optional<std::string> reportPath;
     std::vector<std::string> hostTexts;
 };
 
@@ -63,11 +68,20 @@ bool ParseArguments(const std::vector<std::string>& arguments, ScanRequest& requ
             request.portText = arguments[++i];
         } else if (argument.rfind("--port=", 0) == 0) {
             request.portText = argument.substr(7);
+        } else if (argument == "--report" && i + 1 < arguments.size()) {
+            request.reportPath = arguments[++i];
+        } else if (argument.rfind("--report=", 0) == 0) {
+            request.reportPath = argument.substr(9);
         } else {
-            err << (argument == "--port" ? "vantorel-scan: --port needs a value\n"
-                                         : "vantorel-scan: unknown option " + argument + "\n");
+            err << (argument == "--port" || argument == "--report"
+                        ? "vantorel-scan: " + argument + " needs a value\n"
+                        : "vantorel-scan: unknown option " + argument + "\n");
             return false;
         }
+    }
+    if (request.reportPath && !ReportTypeForPath(*request.reportPath)) {
+        err << "vantorel-scan: the report file must end in .html, .txt or .xml\n";
+        return false;
     }
     if (!request.help && request.hostTexts.empty()) {
         err << "vantorel-scan: no host given\n";
@@ -92,6 +106,20 @@ void PrintRow(const MemoryResultTable::Row& row, std::ostream& out)
     for (int column = 0; column < ResultColumnCount; ++column)
         out << (column > 0 ? "\t" : "") << PrintableCell(row[column]);
     out << std::endl;
+}
+
+// WriteReport writes every row as the report that the path's extension names and
+// prints the file's absolute path; on failure it prints the writer's message.
+bool WriteReport(const MemoryResultTable& table, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    const ReportResult result = ReportWriter(table).Write(*ReportTypeForPath(path), path);
+    if (!result.written) {
+        err << result.failureText << std::endl;
+        return false;
+    }
+    std::error_code ignored;
+    out << std::filesystem::absolute(path, ignored).string() << std::endl;
+    return true;
 }
 
 } // namespace
@@ -125,6 +153,8 @@ int RunScanCommand(const std::vector<std::string>& arguments, std::ostream& out,
         PrintRow(table.RowAt(row), out);
         allValid = allValid && table.Cell(row, ColumnStatus) == StatusValid;
     }
+    if (request.reportPath && !WriteReport(table, *request.reportPath, out, err))
+        return ScanReportFailed;
     if (refused)
         return ScanRefused;
     return allValid ? ScanAllValid : ScanNotAllValid;

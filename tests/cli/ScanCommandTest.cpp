@@ -1,11 +1,15 @@
 #include "cli/ScanCommand.h"
+#include "results/MemoryResultTable.h"
+#include "results/ReportWriter.h"
 #include "support/FakeServer.h"
 #include "support/TestCertificate.h"
+#include "support/TestFiles.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -29,6 +33,12 @@ std::unique_ptr<FakeServer> CertificateServer(const Bytes& certificate)
         22, Concat({ServerHelloMessage(70), CertificateMessage(certificate, static_cast<uint32_t>(certificate.size()))}));
     return std::make_unique<FakeServer>(
         std::vector<ServerStep>{ServerStep::Read(70), ServerStep::SendBytes(reply), ServerStep::PauseFor(200ms)});
+}
+
+// ValidServer presents a certificate for valid.test, valid from 2020 to 2099.
+std::unique_ptr<FakeServer> ValidServer()
+{
+    return CertificateServer(Certificate("valid.test", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
 }
 
 struct Outcome {
@@ -137,8 +147,78 @@ TEST(ScanCommand, HelpExplainsUsageAndExitStatus)
     const Outcome outcome = RunScan({"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    for (const char* part : {"vantorel-scan [--port TEXT] [--ldaps] [--classic-only] HOST_TEXT...", "--port TEXT", "--ldaps",
-                             "--classic-only",
-                             "Exit status:", "0  every host", "1  some row", "2  some host text"})
+    for (const char* part : {"vantorel-scan [--port TEXT] [--ldaps] [--classic-only] [--report FILE] HOST_TEXT...", "--port TEXT",
+                             "--ldaps", "--classic-only", "--report FILE", "Exit status:", "0  every host",
+                             "1  some row", "2  some host text", "3  the report"})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
+}
+
+TEST(ScanCommand, ReportFileGetsTheFormatItsExtensionNames)
+{
+    const auto server = ValidServer();
+    const std::string port = std::to_string(server->Port());
+    const std::string validLine = "127.0.0.1\t" + port + "\tvalid.test\t01/02/2020\t03/04/2099\t" + Valid + "\n";
+    MemoryResultTable expectedRows;
+    expectedRows.AppendRow("127.0.0.1");
+    const char* cells[] = {port.c_str(), "valid.test", "01/02/2020", "03/04/2099", Valid};
+    for (int column = ColumnPort; column < ResultColumnCount; ++column)
+        expectedRows.SetCell(0, column, cells[column - ColumnPort]);
+    const std::string folder = FreshTestFolder("scan-report");
+
+    for (ReportType type : {ReportType::Html, ReportType::Text, ReportType::Xml}) {
+        const std::string path = folder + "scan" + ReportTypeExtension(type);
+        const std::string expectedPath = folder + "expected" + ReportTypeExtension(type);
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(ReportWriter(expectedRows).Write(type, expectedPath).written);
+
+        const Outcome outcome = RunScan({"--port", port, "--report", path, "127.0.0.1"});
+
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, validLine + path + "\n");
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(expectedPath));
+    }
+}
+
+TEST(ScanCommand, ReportFileOfAnotherKindIsRefusedBeforeAnyScan)
+{
+    const auto server = ValidServer();
+    const std::string port = std::to_string(server->Port());
+    const std::string folder = FreshTestFolder("scan-report-refused");
+    for (const std::vector<std::string>& report : std::vector<std::vector<std::string>>{
+             {"--report", folder + "scan.pdf"},
+             {"--report", folder + "scan"},
+             {"--report", folder + "scan.HTML"},
+             {"--report=" + folder + "scan.html.bak"},
+             {"--report="}}) {
+        std::vector<std::string> arguments = {"--port", port};
+        arguments.insert(arguments.end(), report.begin(), report.end());
+        arguments.push_back("127.0.0.1");
+        SCOPED_TRACE(testing::PrintToString(arguments));
+
+        const Outcome outcome = RunScan(arguments);
+
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("must end in .html, .txt or .xml"), std::string::npos);
+        EXPECT_NE(outcome.err.find("--help"), std::string::npos);
+    }
+    EXPECT_EQ(server->AcceptedConnections(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    const Outcome missing = RunScan({"127.0.0.1", "--report"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("--report needs a value"), std::string::npos);
+}
+
+TEST(ScanCommand, UnwritableReportExitsWith3AfterTheRows)
+{
+    const auto server = ValidServer();
+    const std::string port = std::to_string(server->Port());
+
+    const Outcome outcome = RunScan({"--port", port, "--report", "/nonexistent-vantorel-folder/scan.txt", "127.0.0.1"});
+
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.out, "127.0.0.1\t" + port + "\tvalid.test\t01/02/2020\t03/04/2099\t" + Valid + "\n");
+    EXPECT_EQ(outcome.err, std::string(ReportWriter::FailureText(ReportType::Text)) + "\n");
 }
