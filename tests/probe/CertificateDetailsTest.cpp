@@ -140,7 +140,8 @@ TEST(CertificateDetails, IssuedToFallsBackFromCommonNameThroughUnitOrganisationA
         {"unit without common name", {{"emailAddress", "a@example.test"}, {"O", "Org"}, {"OU", "Unit"}}, "Unit"},
         {"organisation", {{"emailAddress", "a@example.test"}, {"O", "Org"}}, "Org"},
         {"mail address", {{"C", "DE"}, {"emailAddress", "a@example.test"}}, "a@example.test"},
-        {"none of them: the whole name", {{"C", "DE"}, {"L", "Berlin"}}, "L = Berlin, C = DE"},
+        {"none of them: the first attribute", {{"C", "DE"}, {"L", "Berlin"}}, "DE"},
+        {"embedded zero ends the name", {{"CN", std::string("host.test\0.evil.test", 20)}}, "host.test"},
         {"empty name", {}, ""},
     };
     for (const auto& testCase : cases) {
