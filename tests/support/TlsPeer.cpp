@@ -1,5 +1,7 @@
 #include "support/TlsPeer.h"
 
+#include "support/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -14,15 +16,6 @@
 extern char** environ;
 
 namespace {
-
-sockaddr_in LoopbackAddress(uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-}
 
 bool AcceptsConnections(uint16_t port)
 {
