@@ -1,18 +1,16 @@
 #include "probe/CertificateDecoding.h"
 
 #include "probe/CertificateCache.h"
+#include "probe/CertificateNames.h"
+#include "probe/CertificateParsing.h"
 #include "probe/ProbeHello.h"
 #include "results/ResultTable.h"
 
 #include <openssl/x509.h>
 
-#include <climits>
 #include <cstdio>
-#include <memory>
 
 namespace {
-
-using X509Pointer = std::unique_ptr<X509, decltype(&X509_free)>;
 
 // CutUtf8 shortens text to at most limit bytes without splitting a character.
 std::string CutUtf8(std::string text, size_t limit)
@@ -26,43 +24,9 @@ std::string CutUtf8(std::string text, size_t limit)
     return text;
 }
 
-std::optional<std::string> EntryText(const X509_NAME_ENTRY* entry)
+std::time_t Seconds(std::tm calendar)
 {
-    unsigned char* utf8 = nullptr;
-    const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entry));
-    if (length < 0)
-        return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(utf8), static_cast<size_t>(length));
-    OPENSSL_free(utf8);
-    // The name is a text like any C string: it ends at an embedded zero byte.
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-    return CutUtf8(std::move(text), MaximumSubjectBytes);
-}
-
-// SubjectDisplayName gives the subject's common name, else its organisational
-// unit, organisation or e-mail address (the first of that type), else its first
-// attribute of any type.
-std::optional<std::string> SubjectDisplayName(const X509* certificate)
-{
-    const X509_NAME* subject = X509_get_subject_name(certificate);
-    for (int type : {NID_commonName, NID_organizationalUnitName, NID_organizationName, NID_pkcs9_emailAddress}) {
-        const int index = X509_NAME_get_index_by_NID(subject, type, -1);
-        if (index >= 0)
-            return EntryText(X509_NAME_get_entry(subject, index));
-    }
-    if (X509_NAME_entry_count(subject) > 0)
-        return EntryText(X509_NAME_get_entry(subject, 0));
-    return std::nullopt;
-}
-
-// ReadUtcTime reads a certificate time as calendar time in UTC and as time_t.
-bool ReadUtcTime(const ASN1_TIME* time, std::tm& calendar, std::time_t& seconds)
-{
-    if (!time || ASN1_TIME_to_tm(time, &calendar) != 1)
-        return false;
-    std::tm copy = calendar;
-    seconds = timegm(&copy);
-    return true;
+    return timegm(&calendar);
 }
 
 std::string FormatDate(const std::tm& calendar)
@@ -77,24 +41,19 @@ std::string FormatDate(const std::tm& calendar)
 
 std::optional<CertificateFacts> DescribeCertificate(const uint8_t* bytes, size_t length, std::time_t now)
 {
-    if (length == 0 || length > static_cast<size_t>(LONG_MAX))
-        return std::nullopt;
-    const unsigned char* cursor = bytes;
-    X509Pointer certificate(d2i_X509(nullptr, &cursor, static_cast<long>(length)), X509_free);
+    const X509Pointer certificate = ParseDerCertificate(bytes, length);
     if (!certificate)
         return std::nullopt;
-    std::tm notBefore{};
-    std::tm notAfter{};
-    std::time_t validFrom = 0;
-    std::time_t validUntil = 0;
-    if (!ReadUtcTime(X509_get0_notBefore(certificate.get()), notBefore, validFrom)
-        || !ReadUtcTime(X509_get0_notAfter(certificate.get()), notAfter, validUntil))
+    const std::optional<std::tm> notBefore = UtcCalendarTime(X509_get0_notBefore(certificate.get()));
+    const std::optional<std::tm> notAfter = UtcCalendarTime(X509_get0_notAfter(certificate.get()));
+    if (!notBefore || !notAfter)
         return std::nullopt;
     CertificateFacts facts;
-    facts.subject = SubjectDisplayName(certificate.get());
-    facts.issueDate = FormatDate(notBefore);
-    facts.expiryDate = FormatDate(notAfter);
-    facts.validNow = validFrom <= now && now <= validUntil;
+    if (const std::optional<std::string> subject = SimpleDisplayName(X509_get_subject_name(certificate.get())))
+        facts.subject = CutUtf8(*subject, MaximumSubjectBytes);
+    facts.issueDate = FormatDate(*notBefore);
+    facts.expiryDate = FormatDate(*notAfter);
+    facts.validNow = Seconds(*notBefore) <= now && now <= Seconds(*notAfter);
     return facts;
 }
 

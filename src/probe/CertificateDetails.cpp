@@ -1,5 +1,7 @@
 #include "probe/CertificateDetails.h"
 
+#include "probe/CertificateNames.h"
+#include "probe/CertificateParsing.h"
 #include "probe/Utf8Text.h"
 
 #include <openssl/asn1.h>
@@ -16,9 +18,6 @@
 
 namespace {
 
-struct X509Free {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
 struct BioFree {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
@@ -84,41 +83,14 @@ std::string NameText(const X509_NAME* name)
     return text.value_or(std::string());
 }
 
-std::string EntryText(const X509_NAME_ENTRY* entry)
-{
-    const ASN1_STRING* data = X509_NAME_ENTRY_get_data(entry);
-    unsigned char* converted = nullptr;
-    const int length = ASN1_STRING_to_UTF8(&converted, data);
-    if (length < 0) {
-        return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(data)),
-                           static_cast<size_t>(ASN1_STRING_length(data)));
-    }
-    std::string text(reinterpret_cast<const char*>(converted), static_cast<size_t>(length));
-    OPENSSL_free(converted);
-    return text;
-}
-
-// The name a viewer puts after "Issued to" and "Issued by": the common name,
-// else the first present of unit, organisation and e-mail, else the whole name.
-std::string DisplayName(const X509_NAME* name)
-{
-    for (const int nid : {NID_commonName, NID_organizationalUnitName, NID_organizationName,
-                          NID_pkcs9_emailAddress}) {
-        const int index = X509_NAME_get_index_by_NID(name, nid, -1);
-        if (index >= 0)
-            return EntryText(X509_NAME_get_entry(name, index));
-    }
-    return NameText(name);
-}
-
 std::string TimeText(const ASN1_TIME* time)
 {
-    std::tm parts{};
-    if (time == nullptr || ASN1_TIME_to_tm(time, &parts) != 1)
+    const std::optional<std::tm> parts = UtcCalendarTime(time);
+    if (!parts)
         return std::string();
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", parts->tm_year + 1900,
+                  parts->tm_mon + 1, parts->tm_mday, parts->tm_hour, parts->tm_min, parts->tm_sec);
     return text;
 }
 
@@ -193,19 +165,18 @@ std::string FingerprintText(const unsigned char* bytes, size_t count, const EVP_
 
 std::optional<CertificateDetails> ReadCertificateDetails(const unsigned char* bytes, int count)
 {
-    if (bytes == nullptr || count <= 0)
-        return std::nullopt;
-    const unsigned char* end = bytes;
-    std::unique_ptr<X509, X509Free> certificate(d2i_X509(nullptr, &end, count));
-    if (!certificate)
+    if (count <= 0)
         return std::nullopt;
     // Fingerprints cover the encoding as received, not a re-encoding of it.
-    const auto encodedLength = static_cast<size_t>(end - bytes);
+    size_t encodedLength = 0;
+    const X509Pointer certificate = ParseDerCertificate(bytes, static_cast<size_t>(count), &encodedLength);
+    if (!certificate)
+        return std::nullopt;
     X509* cert = certificate.get();
 
     CertificateDetails details;
-    details.issuedTo = DisplayName(X509_get_subject_name(cert));
-    details.issuedBy = DisplayName(X509_get_issuer_name(cert));
+    details.issuedTo = SimpleDisplayName(X509_get_subject_name(cert)).value_or(std::string());
+    details.issuedBy = SimpleDisplayName(X509_get_issuer_name(cert)).value_or(std::string());
     details.validFrom = TimeText(X509_get0_notBefore(cert));
     details.validTo = TimeText(X509_get0_notAfter(cert));
 
@@ -223,8 +194,6 @@ std::optional<CertificateDetails> ReadCertificateDetails(const unsigned char* by
     fields.push_back({"SHA-1 fingerprint", FingerprintText(bytes, encodedLength, EVP_sha1())});
     fields.push_back({"SHA-256 fingerprint", FingerprintText(bytes, encodedLength, EVP_sha256())});
 
-    details.issuedTo = ValidUtf8(details.issuedTo);
-    details.issuedBy = ValidUtf8(details.issuedBy);
     for (auto& field : fields) {
         field.name = ValidUtf8(field.name);
         field.value = ValidUtf8(field.value);

@@ -1,5 +1,5 @@
 #include "app/CertificateViewerDialog.h"
-#include "support/CertificateMaker.h"
+#include "support/TestCertificate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,15 +19,17 @@ namespace {
 
 std::vector<unsigned char> ServerCertificate()
 {
-    CertificateRecipe recipe;
-    recipe.keyType = CertificateRecipe::KeyType::EcP256;
-    recipe.subject = {{"O", "Prüfstelle"}, {"CN", "zürich.example.test"}};
-    recipe.issuer = {{"CN", "<b>Vantorel</b> Test CA"}};
-    recipe.extensions = {
+    CertificateRequest request;
+    request.key = KeyKind::EcP256;
+    request.notBefore = UtcTime(2013, 3, 5, 23, 30);
+    request.notAfter = UtcTime(2033, 3, 5, 23, 30);
+    request.subject = {{"O", "Prüfstelle"}, {"CN", "zürich.example.test"}};
+    request.issuer = {{"CN", "<b>Vantorel</b> Test CA"}};
+    request.extensions = {
         {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
         {NID_info_access, "OCSP;URI:http://ocsp.example.test/,caIssuers;URI:http://ca.example.test/ca.crt"},
     };
-    return MakeCertificate(recipe);
+    return TestCertificate::Make(request).Der();
 }
 
 CertificateDetails ServerDetails()

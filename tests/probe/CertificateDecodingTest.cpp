@@ -55,6 +55,9 @@ TEST(DescribeCertificate, SubjectDisplayNameFollowsTheAttributeOrder)
         {"two-byte character across the cut", {{"CN", a510 + "é" + "tail"}}, a510},
         {"three-byte character across the cut", {{"CN", std::string(509, 'a') + "東京"}}, std::string(509, 'a')},
         {"embedded zero ends the name", {{"CN", std::string("ab\0cd", 5)}}, "ab"},
+        // A BIT STRING is no text type, so its bytes come as they are, not as UTF-8.
+        {"bytes that are no UTF-8 repaired", {{"CN", "raw\xFF\xC3", 3}}, "raw\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"repaired character across the cut", {{"CN", a510 + "\xFF", 3}}, a510},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 #include "probe/CertificateDetails.h"
-#include "support/CertificateMaker.h"
+#include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -44,24 +44,39 @@ std::string Digest(const std::vector<unsigned char>& der, const EVP_MD* digest)
     return text;
 }
 
-CertificateRecipe ServerRecipe()
+// A request for a certificate valid from 2013-03-05 23:30:00 to 2033-03-05 23:30:00 UTC.
+CertificateRequest Request(KeyKind key)
 {
-    CertificateRecipe recipe;
-    recipe.subject = {{"C", "CH"}, {"O", "Prüfstelle Zürich"}, {"CN", "zürich.example.test"}};
-    recipe.issuer = {{"C", "DE"}, {"O", "Vantorel Test"}, {"CN", "Vantorel Test CA"}};
-    recipe.serial = 0x0A1B2C;
-    recipe.extensions = {
+    CertificateRequest request;
+    request.key = key;
+    request.notBefore = UtcTime(2013, 3, 5, 23, 30);
+    request.notAfter = UtcTime(2033, 3, 5, 23, 30);
+    return request;
+}
+
+std::vector<unsigned char> MakeCertificate(const CertificateRequest& request)
+{
+    return TestCertificate::Make(request).Der();
+}
+
+CertificateRequest ServerRequest()
+{
+    CertificateRequest request = Request(KeyKind::Rsa2048);
+    request.subject = {{"C", "CH"}, {"O", "Prüfstelle Zürich"}, {"CN", "zürich.example.test"}};
+    request.issuer = {{"C", "DE"}, {"O", "Vantorel Test"}, {"CN", "Vantorel Test CA"}};
+    request.serial = 0x0A1B2C;
+    request.extensions = {
         {NID_basic_constraints, "critical,CA:FALSE"},
         {NID_key_usage, "critical,digitalSignature,keyEncipherment"},
         {NID_ext_key_usage, "serverAuth"},
         {NID_subject_alt_name, "DNS:example.test,DNS:www.example.test,IP:127.0.0.1"},
     };
-    return recipe;
+    return request;
 }
 
 TEST(CertificateDetails, ShowsGeneralAndDetailFieldsOfAnRsaServerCertificate)
 {
-    const std::vector<unsigned char> der = MakeCertificate(ServerRecipe());
+    const std::vector<unsigned char> der = MakeCertificate(ServerRequest());
     const auto details = Read(der);
     ASSERT_TRUE(details.has_value());
 
@@ -99,12 +114,11 @@ TEST(CertificateDetails, ShowsGeneralAndDetailFieldsOfAnRsaServerCertificate)
 
 TEST(CertificateDetails, ShowsAnEcKeyWithItsCurveAndEcdsaSignature)
 {
-    CertificateRecipe recipe;
-    recipe.keyType = CertificateRecipe::KeyType::EcP256;
-    recipe.subject = {{"CN", "ec.example.test"}};
-    recipe.notBefore = "20500101000000Z";
-    recipe.notAfter = "20991231235959Z";
-    const auto details = Read(MakeCertificate(recipe));
+    CertificateRequest request = Request(KeyKind::EcP256);
+    request.subject = {{"CN", "ec.example.test"}};
+    request.notBefore = UtcTime(2050, 1, 1);
+    request.notAfter = UtcTime(2099, 12, 31, 23, 59, 59);
+    const auto details = Read(MakeCertificate(request));
     ASSERT_TRUE(details.has_value());
 
     EXPECT_EQ(FieldValue(*details, "Public key"), "EC (256 bits, prime256v1)");
@@ -126,16 +140,16 @@ TEST(CertificateDetails, IssuedToFallsBackFromCommonNameThroughUnitOrganisationA
         {"unit without common name", {{"emailAddress", "a@example.test"}, {"O", "Org"}, {"OU", "Unit"}}, "Unit"},
         {"organisation", {{"emailAddress", "a@example.test"}, {"O", "Org"}}, "Org"},
         {"mail address", {{"C", "DE"}, {"emailAddress", "a@example.test"}}, "a@example.test"},
-        {"none of them: the whole name", {{"C", "DE"}, {"L", "Berlin"}}, "L = Berlin, C = DE"},
+        {"none of them: the first attribute", {{"C", "DE"}, {"L", "Berlin"}}, "DE"},
+        {"embedded zero ends the name", {{"CN", std::string("host.test\0.evil.test", 20)}}, "host.test"},
         {"empty name", {}, ""},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
-        CertificateRecipe recipe;
-        recipe.keyType = CertificateRecipe::KeyType::EcP256;
-        recipe.subject = testCase.subject;
-        recipe.issuer = {{"CN", "Issuer"}};
-        const auto details = Read(MakeCertificate(recipe));
+        CertificateRequest request = Request(KeyKind::EcP256);
+        request.subject = testCase.subject;
+        request.issuer = {{"CN", "Issuer"}};
+        const auto details = Read(MakeCertificate(request));
         ASSERT_TRUE(details.has_value());
         EXPECT_EQ(details->issuedTo, testCase.issuedTo);
     }
@@ -151,13 +165,12 @@ void Patch(std::vector<unsigned char>& der, const std::string& from, const std::
 
 TEST(CertificateDetails, TextsThatAreNotUtf8ComeOutAsValidUtf8)
 {
-    CertificateRecipe recipe;
-    recipe.keyType = CertificateRecipe::KeyType::EcP256;
-    recipe.subject = {{"CN", "raw\xFF", V_ASN1_BIT_STRING}};
-    recipe.issuer = {{"CN", "caf\xE9", V_ASN1_T61STRING}};
-    recipe.extensions = {{NID_subject_alt_name, "DNS:badQQname"}};
+    CertificateRequest request = Request(KeyKind::EcP256);
+    request.subject = {{"CN", "raw\xFF", V_ASN1_BIT_STRING}};
+    request.issuer = {{"CN", "caf\xE9", V_ASN1_T61STRING}};
+    request.extensions = {{NID_subject_alt_name, "DNS:badQQname"}};
     // libcrypto builds no such name itself, so the bytes are patched into the encoding.
-    std::vector<unsigned char> der = MakeCertificate(recipe);
+    std::vector<unsigned char> der = MakeCertificate(request);
     Patch(der, "badQQname", "bad\xFF\xC3name");
     const auto details = Read(der);
     ASSERT_TRUE(details.has_value());
@@ -171,21 +184,19 @@ TEST(CertificateDetails, TextsThatAreNotUtf8ComeOutAsValidUtf8)
 
 TEST(CertificateDetails, ExtensionsOpenSslCannotPrintShowTheirContentInHex)
 {
-    CertificateRecipe recipe;
-    recipe.keyType = CertificateRecipe::KeyType::EcP256;
-    recipe.subject = {{"CN", "host"}};
-    recipe.rawExtensions = {{"1.3.6.1.4.1.55555.7", std::string("\x04\x02\xAB\x00", 4)}};
-    const auto details = Read(MakeCertificate(recipe));
+    CertificateRequest request = Request(KeyKind::EcP256);
+    request.subject = {{"CN", "host"}};
+    request.rawExtensions = {{"1.3.6.1.4.1.55555.7", std::string("\x04\x02\xAB\x00", 4)}};
+    const auto details = Read(MakeCertificate(request));
     ASSERT_TRUE(details.has_value());
     EXPECT_EQ(FieldValue(*details, "1.3.6.1.4.1.55555.7"), "04:02:AB:00");
 }
 
 TEST(CertificateDetails, FingerprintsCoverOnlyTheCertificateBeforeTrailingBytes)
 {
-    CertificateRecipe recipe;
-    recipe.keyType = CertificateRecipe::KeyType::EcP256;
-    recipe.subject = {{"CN", "host"}};
-    const std::vector<unsigned char> der = MakeCertificate(recipe);
+    CertificateRequest request = Request(KeyKind::EcP256);
+    request.subject = {{"CN", "host"}};
+    const std::vector<unsigned char> der = MakeCertificate(request);
     std::vector<unsigned char> padded = der;
     padded.insert(padded.end(), {0x00, 0x01, 0x02});
 
@@ -196,7 +207,7 @@ TEST(CertificateDetails, FingerprintsCoverOnlyTheCertificateBeforeTrailingBytes)
 
 TEST(CertificateDetails, RejectsBytesThatAreNoCertificate)
 {
-    const std::vector<unsigned char> der = MakeCertificate(ServerRecipe());
+    const std::vector<unsigned char> der = MakeCertificate(ServerRequest());
     const std::string text = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
     struct Case {
         const char* label;
@@ -222,7 +233,7 @@ TEST(CertificateDetails, RejectsBytesThatAreNoCertificate)
 
 TEST(CertificateDetails, RejectsEveryTruncationOfACertificate)
 {
-    const std::vector<unsigned char> der = MakeCertificate(ServerRecipe());
+    const std::vector<unsigned char> der = MakeCertificate(ServerRequest());
     for (size_t length = 1; length < der.size(); ++length) {
         // Copied so that AddressSanitizer sees any read past the given count.
         const std::vector<unsigned char> prefix(der.begin(), der.begin() + static_cast<long>(length));

@@ -1,5 +1,6 @@
 #include "support/CountingRelay.h"
 
+#include "support/LoopbackListener.h"
 #include "support/TlsPeer.h"
 
 #include <arpa/inet.h>

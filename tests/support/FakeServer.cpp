@@ -1,5 +1,7 @@
 #include "support/FakeServer.h"
 
+#include "support/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -22,18 +24,10 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point until)
 FakeServer::FakeServer(std::vector<ServerStep> script)
     : m_script(std::move(script))
 {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     m_stopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || m_stopEvent < 0
-        || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(m_listener, 16) != 0
-        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        throw std::runtime_error("FakeServer: cannot listen on 127.0.0.1");
-    m_port = ntohs(address.sin_port);
+    if (m_stopEvent < 0)
+        throw std::runtime_error("FakeServer: no stop event");
+    m_listener = ListenOnLoopback(16, "FakeServer", m_port);
     m_acceptThread = std::thread([this] { AcceptLoop(); });
 }
 

@@ -1,5 +1,7 @@
 #include "support/FullBacklogListener.h"
 
+#include "support/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -30,16 +32,8 @@ bool ConnectCompletes(const sockaddr_in& target, std::vector<int>& sockets)
 
 FullBacklogListener::FullBacklogListener()
 {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(m_listener, 0) != 0
-        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        throw std::runtime_error("FullBacklogListener: cannot listen on 127.0.0.1");
-    m_port = ntohs(address.sin_port);
+    m_listener = ListenOnLoopback(0, "FullBacklogListener", m_port);
+    const sockaddr_in address = LoopbackAddress(m_port);
     // A backlog of 0 still queues a connection or two; fill until one hangs.
     for (int attempt = 0; attempt < 16; ++attempt) {
         if (!ConnectCompletes(address, m_fillers))

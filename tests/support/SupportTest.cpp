@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 // The certificates the tests make carry exactly the subject and dates asked for.
 TEST(TestCertificate, MakesSelfSignedCertificatesWithTheRequestedFields)
@@ -35,4 +36,33 @@ TEST(TestCertificate, MakesSelfSignedCertificatesWithTheRequestedFields)
         }
         X509_free(certificate);
     }
+}
+
+// A separate issuer name, serial number and extensions end up in the certificate as asked.
+TEST(TestCertificate, MakesCertificatesWithIssuerSerialAndExtensions)
+{
+    CertificateRequest request;
+    request.subject = {{"CN", "leaf.test"}};
+    request.issuer = {{"CN", "Issuer CA"}};
+    request.notBefore = UtcTime(2020, 1, 1);
+    request.notAfter = UtcTime(2030, 1, 1);
+    request.key = KeyKind::EcP256;
+    request.serial = 0x0A1B2C;
+    request.extensions = {{NID_subject_alt_name, "DNS:leaf.test"}};
+    request.rawExtensions = {{"1.3.6.1.4.1.55555.7", std::string("\x04\x01\x00", 3)}};
+    const std::vector<uint8_t> der = TestCertificate::Make(request).Der();
+
+    const unsigned char* cursor = der.data();
+    X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
+    ASSERT_NE(certificate, nullptr);
+    char issuer[64];
+    X509_NAME_get_text_by_NID(X509_get_issuer_name(certificate), NID_commonName, issuer, sizeof issuer);
+    EXPECT_STREQ(issuer, "Issuer CA");
+    EXPECT_EQ(ASN1_INTEGER_get(X509_get0_serialNumber(certificate)), 0x0A1B2C);
+    ASSERT_EQ(X509_get_ext_count(certificate), 2);
+    EXPECT_EQ(OBJ_obj2nid(X509_EXTENSION_get_object(X509_get_ext(certificate, 0))), NID_subject_alt_name);
+    const ASN1_OCTET_STRING* raw = X509_EXTENSION_get_data(X509_get_ext(certificate, 1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(raw)), ASN1_STRING_length(raw)),
+              std::string("\x04\x01\x00", 3));
+    X509_free(certificate);
 }

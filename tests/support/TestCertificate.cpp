@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <functional>
@@ -41,6 +42,37 @@ void AddAttribute(X509_NAME* name, const NameAttribute& attribute)
     Require(added == 1, "attribute not added");
 }
 
+void AddAttributes(X509_NAME* name, const std::vector<NameAttribute>& attributes)
+{
+    for (const NameAttribute& attribute : attributes)
+        AddAttribute(name, attribute);
+}
+
+void AddExtension(X509* certificate, X509_EXTENSION* extension)
+{
+    std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> owned(extension, X509_EXTENSION_free);
+    Require(owned != nullptr && X509_add_ext(certificate, extension, -1) == 1, "extension refused");
+}
+
+void AddExtensions(X509* certificate, const CertificateRequest& request)
+{
+    X509V3_CTX context;
+    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+    for (const auto& [nid, value] : request.extensions)
+        AddExtension(certificate, X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str()));
+    for (const auto& [oid, content] : request.rawExtensions) {
+        std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> object(OBJ_txt2obj(oid.c_str(), 1),
+                                                                        ASN1_OBJECT_free);
+        std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> data(ASN1_OCTET_STRING_new(),
+                                                                                   ASN1_OCTET_STRING_free);
+        Require(object && data &&
+                    ASN1_OCTET_STRING_set(data.get(), reinterpret_cast<const unsigned char*>(content.data()),
+                                          static_cast<int>(content.size())) == 1,
+                "raw extension refused");
+        AddExtension(certificate, X509_EXTENSION_create_by_OBJ(nullptr, object.get(), 0, data.get()));
+    }
+}
+
 void WriteFile(const std::string& path, const std::string& what,
                const std::function<int(FILE*)>& writer)
 {
@@ -61,14 +93,13 @@ TestCertificate TestCertificate::Make(const CertificateRequest& request)
     X509* certificate = made.m_certificate.get();
     Require(certificate != nullptr, "no certificate object");
     Require(X509_set_version(certificate, X509_VERSION_3) == 1, "version");
-    Require(ASN1_INTEGER_set(X509_get_serialNumber(certificate), 4242) == 1, "serial");
-    X509_NAME* name = X509_get_subject_name(certificate);
-    for (const NameAttribute& attribute : request.subject)
-        AddAttribute(name, attribute);
-    Require(X509_set_issuer_name(certificate, name) == 1, "issuer");
+    Require(ASN1_INTEGER_set(X509_get_serialNumber(certificate), request.serial) == 1, "serial");
+    AddAttributes(X509_get_subject_name(certificate), request.subject);
+    AddAttributes(X509_get_issuer_name(certificate), request.issuer.empty() ? request.subject : request.issuer);
     Require(ASN1_TIME_set(X509_getm_notBefore(certificate), request.notBefore) != nullptr, "notBefore");
     Require(ASN1_TIME_set(X509_getm_notAfter(certificate), request.notAfter) != nullptr, "notAfter");
     Require(X509_set_pubkey(certificate, made.m_key.get()) == 1, "public key");
+    AddExtensions(certificate, request);
     Require(X509_sign(certificate, made.m_key.get(), EVP_sha256()) > 0, "signature");
     return made;
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct evp_pkey_st;
@@ -22,12 +23,19 @@ enum class KeyKind { Rsa2048, EcP256 };
 
 struct CertificateRequest {
     std::vector<NameAttribute> subject;
+    std::vector<NameAttribute> issuer; // empty: the subject
     std::time_t notBefore = 0;
     std::time_t notAfter = 0;
     KeyKind key = KeyKind::Rsa2048;
+    long serial = 4242;
+    // Extensions in OpenSSL's configuration syntax, e.g. {NID_subject_alt_name, "DNS:a,IP:127.0.0.1"}.
+    std::vector<std::pair<int, std::string>> extensions;
+    // Extensions OpenSSL does not know: dotted OID and raw content bytes.
+    std::vector<std::pair<std::string, std::string>> rawExtensions;
 };
 
-// TestCertificate makes a key and a self-signed certificate with libcrypto.
+// TestCertificate makes a key and a certificate signed with that key, using
+// libcrypto; with no issuer given the certificate is self-signed.
 class TestCertificate {
 public:
     // Make builds the key and certificate; throws when libcrypto refuses.

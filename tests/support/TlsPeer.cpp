@@ -1,5 +1,7 @@
 #include "support/TlsPeer.h"
 
+#include "support/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -12,15 +14,6 @@
 #include <unistd.h>
 
 extern char** environ;
-
-sockaddr_in LoopbackAddress(uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-}
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <netinet/in.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,7 +26,5 @@ private:
     bool m_ready = false;
 };
 
-// LoopbackAddress returns the socket address of 127.0.0.1 and port.
-sockaddr_in LoopbackAddress(uint16_t port);
 // FreeLoopbackPort returns a 127.0.0.1 port that was free a moment ago.
 uint16_t FreeLoopbackPort();

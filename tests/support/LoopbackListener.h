@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <netinet/in.h>
+
+// LoopbackAddress returns 127.0.0.1 with port, ready for bind or connect.
+sockaddr_in LoopbackAddress(uint16_t port);
+
+// ListenOnLoopback opens a TCP socket listening with backlog on a free port of
+// 127.0.0.1 and returns its descriptor and port; throws, naming owner, when
+// the system refuses.
+int ListenOnLoopback(int backlog, const char* owner, uint16_t& port);
