@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One step of what a FakeServer does on each connection it accepts.
+struct ServerStep {
+    enum class Kind {
+        ReadBytes,  // wait until count bytes in all have arrived (or 5 s pass)
+        Send,       // send bytes
+        Pause,      // wait for duration, still recording what arrives
+        Close,      // orderly close
+        Reset,      // abortive close: the peer sees a connection reset
+        HoldSilent  // keep the connection open without answering until the server stops
+    };
+    Kind kind;
+    std::vector<uint8_t> bytes;
+    size_t count = 0;
+    std::chrono::milliseconds duration{0};
+
+    // ReadBytes waits for count bytes received in all on this connection.
+    static ServerStep Read(size_t count) { return {Kind::ReadBytes, {}, count, {}}; }
+    // SendBytes sends one chunk.
+    static ServerStep SendBytes(std::vector<uint8_t> bytes) { return {Kind::Send, std::move(bytes), 0, {}}; }
+    // PauseFor waits before the next step.
+    static ServerStep PauseFor(std::chrono::milliseconds duration) { return {Kind::Pause, {}, 0, duration}; }
+    static ServerStep CloseConnection() { return {Kind::Close, {}, 0, {}}; }
+    static ServerStep ResetConnection() { return {Kind::Reset, {}, 0, {}}; }
+    static ServerStep Hold() { return {Kind::HoldSilent, {}, 0, {}}; }
+};
+
+// FakeServer listens on a free 127.0.0.1 port, runs the same script on every
+// connection it accepts (each on its own thread) and records the bytes each
+// connection received. A script that ends without closing closes at its end.
+class FakeServer {
+public:
+    explicit FakeServer(std::vector<ServerStep> script);
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    // Port returns the port it listens on.
+    uint16_t Port() const { return m_port; }
+    // AcceptedConnections returns how many connections were accepted so far.
+    int AcceptedConnections() const { return m_accepted.load(); }
+    // Received returns the bytes connection index (0-based) has received so far.
+    std::vector<uint8_t> Received(int index) const;
+    // WaitForConnectionsDone waits until count connections have run their script.
+    bool WaitForConnectionsDone(int count, std::chrono::milliseconds limit) const;
+
+private:
+    void AcceptLoop();
+    void Serve(int connection, int index);
+    bool Pump(int connection, int index, std::chrono::steady_clock::time_point until,
+              size_t wanted);
+
+    std::vector<ServerStep> m_script;
+    int m_listener = -1;
+    int m_stopEvent = -1;
+    uint16_t m_port = 0;
+    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_done{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::vector<uint8_t>> m_received;
+    std::vector<std::thread> m_connectionThreads;
+    std::thread m_acceptThread;
+};

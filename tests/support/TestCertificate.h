@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct evp_pkey_st;
+struct x509_st;
+
+// One attribute of a subject name: its short name or dotted OID ("CN", "OU",
+// "emailAddress", "2.5.4.3") and its bytes, stored as a UTF8String by default
+// with no length limit, so over-long and even malformed values can be made.
+struct NameAttribute {
+    std::string type;
+    std::string value;
+    int stringType = 12; // V_ASN1_UTF8STRING
+};
+
+enum class KeyKind { Rsa2048, EcP256 };
+
+struct CertificateRequest {
+    std::vector<NameAttribute> subject;
+    std::time_t notBefore = 0;
+    std::time_t notAfter = 0;
+    KeyKind key = KeyKind::Rsa2048;
+};
+
+// TestCertificate makes a key and a self-signed certificate with libcrypto.
+class TestCertificate {
+public:
+    // Make builds the key and certificate; throws when libcrypto refuses.
+    static TestCertificate Make(const CertificateRequest& request);
+
+    // Der returns the certificate's DER bytes.
+    std::vector<uint8_t> Der() const;
+    // WritePemFiles writes the certificate and its private key as PEM files.
+    void WritePemFiles(const std::string& certificatePath, const std::string& keyPath) const;
+
+private:
+    std::shared_ptr<evp_pkey_st> m_key;
+    std::shared_ptr<x509_st> m_certificate;
+};
+
+// UtcTime returns the time_t of a UTC calendar time.
+std::time_t UtcTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

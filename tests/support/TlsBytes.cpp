@@ -1,0 +1,43 @@
+#include "support/TlsBytes.h"
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+Bytes BigEndian(uint32_t value, int size)
+{
+    Bytes bytes;
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+    return bytes;
+}
+
+Bytes TlsRecord(uint8_t contentType, const Bytes& payload, uint16_t version)
+{
+    return Concat({{contentType}, BigEndian(version, 2), BigEndian(static_cast<uint32_t>(payload.size()), 2), payload});
+}
+
+Bytes TlsHandshake(uint8_t messageType, const Bytes& body)
+{
+    return Concat({{messageType}, BigEndian(static_cast<uint32_t>(body.size()), 3), body});
+}
+
+Bytes Filler(size_t count, uint8_t value)
+{
+    return Bytes(count, value);
+}
+
+Bytes ServerHelloMessage(size_t bodyLength)
+{
+    return TlsHandshake(2, Filler(bodyLength, 0x5E));
+}
+
+Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength)
+{
+    const Bytes entry = Concat({BigEndian(statedLength, 3), certificate});
+    return TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(entry.size()), 3), entry}));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+// Helpers that craft TLS wire bytes for fake servers.
+using Bytes = std::vector<uint8_t>;
+
+// Concat joins byte runs in order.
+Bytes Concat(std::initializer_list<Bytes> parts);
+// BigEndian writes value in size bytes, most significant first.
+Bytes BigEndian(uint32_t value, int size);
+// TlsRecord wraps a payload in a record header (content type, version, length).
+Bytes TlsRecord(uint8_t contentType, const Bytes& payload, uint16_t version = 0x0301);
+// TlsHandshake wraps a body in a handshake header with its 24-bit length.
+Bytes TlsHandshake(uint8_t messageType, const Bytes& body);
+// Filler returns count bytes of value.
+Bytes Filler(size_t count, uint8_t value = 0xAB);
+// ServerHelloMessage is a ServerHello handshake message with a body of bodyLength filler bytes.
+Bytes ServerHelloMessage(size_t bodyLength);
+// CertificateMessage is a Certificate handshake message holding one certificate
+// whose length field states statedLength, whatever the size of certificate.
+Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength);

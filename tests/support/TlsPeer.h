@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// TlsPeer runs a real TLS server from the system's packages (gnutls-serv or
+// openssl s_server) on a free loopback port. Every argument "{port}" is
+// replaced by that port. The server's output goes to logPath.
+class TlsPeer {
+public:
+    TlsPeer(const std::string& program, std::vector<std::string> arguments, const std::string& logPath);
+    ~TlsPeer();
+    TlsPeer(const TlsPeer&) = delete;
+    TlsPeer& operator=(const TlsPeer&) = delete;
+
+    // Port returns the port the server listens on.
+    uint16_t Port() const { return m_port; }
+    // IsReady tells whether the server accepted a connection within its start-up time.
+    bool IsReady() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    uint16_t m_port = 0;
+    bool m_ready = false;
+};
+
+// FreeLoopbackPort returns a 127.0.0.1 port that was free a moment ago.
+uint16_t FreeLoopbackPort();
