@@ -1,6 +1,6 @@
 #include "app/CMirelundApp.h"
 
-#include "app/AppIcon.h"
+#include "app/AppResources.h"
 #include "app/CMirelundDlg.h"
 #include "app/FirstPaintReport.h"
 

@@ -1,6 +1,6 @@
 #include "app/CMirelundDlg.h"
 
-#include "app/AppIcon.h"
+#include "app/AppResources.h"
 #include "app/CellHeightFont.h"
 #include "app/DialogUnits.h"
 #include "app/ErrorMessage.h"
@@ -94,6 +94,7 @@ void CMirelundDlg::CreateControls()
     m_resultsList = Place<ResultsListControl>(this, "m_resultsList", {6, 132, 456, 159});
     auto* banner = Place<QLabel>(this, "bannerPicture", {0, 0, 470, 62});
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RegisterAppResources();
     banner->setPixmap(QPixmap(":/banner.bmp"));
     auto* inputGroup = Place<QGroupBox>(this, "inputGroup", {6, 61, 456, 64});
     m_enterpriseLink = Place<HyperLinkLabel>(this, "m_enterpriseLink", {6, 304, 265, 11}, "Enterprise Edition");

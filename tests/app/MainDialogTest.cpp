@@ -25,7 +25,7 @@ private slots:
     void cleanup();
 
     void firstStartShowsDefaults();
-    void windowHasFixedSizeAndCaption();
+    void windowHasFixedSizeCaptionAndPictures();
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void tabOrderFollowsResourceOrder();
@@ -91,13 +91,15 @@ void MainDialogTest::firstStartShowsDefaults()
     QCOMPARE(Find<QTreeWidget>("m_resultsList")->topLevelItemCount(), 0);
 }
 
-void MainDialogTest::windowHasFixedSizeAndCaption()
+void MainDialogTest::windowHasFixedSizeCaptionAndPictures()
 {
     QCOMPARE(m_dialog->windowTitle(), QString("Vantorel - ") + EnterpriseHostName);
     QCOMPARE(m_dialog->size(), QSize(702, 523));
     QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
     QVERIFY(m_dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!m_dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(Find<QLabel>("bannerPicture")->pixmap().size(), QSize(705, 100));
+    QVERIFY(!m_dialog->windowIcon().isNull());
 }
 
 void MainDialogTest::controlsSitAtTheirPlaces_data()
