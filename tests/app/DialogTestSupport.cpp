@@ -39,6 +39,15 @@ QVariantMap StoredSettingsNow()
     return values;
 }
 
+QObject* ControlNamed(const QWidget& dialog, const char* name)
+{
+    QObject* control = dialog.findChild<QObject*>(name);
+    if (control == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return control;
+}
+
 QStringList RowTexts(const QTreeWidget* list, int row)
 {
     QStringList texts;

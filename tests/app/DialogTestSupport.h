@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 class QTreeWidget;
+class QWidget;
 
 // UseTemporarySettingsFolder points the settings store at folder, so that no test
 // reads or writes the user's own settings; call it before the first dialog opens.
@@ -15,6 +16,12 @@ void UseTemporarySettingsFolder(const QString& folder);
 void ReplaceStoredSettings(const QVariantMap& values);
 // StoredSettingsNow returns every value of the settings store as it is on disk.
 QVariantMap StoredSettingsNow();
+
+// ControlNamed returns the dialog's child with that member name; a missing one stops the test run.
+QObject* ControlNamed(const QWidget& dialog, const char* name);
+// FindControl returns the dialog's control with that member name as a Control.
+template <typename Control>
+Control* FindControl(const QWidget& dialog, const char* name) { return qobject_cast<Control*>(ControlNamed(dialog, name)); }
 
 // RowTexts returns the six cell texts of one row of the results list.
 QStringList RowTexts(const QTreeWidget* list, int row);

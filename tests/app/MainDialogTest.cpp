@@ -37,21 +37,11 @@ private slots:
 
 private:
     template <typename Control>
-    Control* Find(const char* name) const;
+    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
 
     QTemporaryDir m_settingsFolder;
     std::unique_ptr<CMirelundDlg> m_dialog;
 };
-
-template <typename Control>
-Control* MainDialogTest::Find(const char* name) const
-{
-    auto* control = m_dialog->findChild<Control*>(name);
-    if (control == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return control;
-}
 
 void MainDialogTest::initTestCase()
 {

@@ -36,7 +36,7 @@ private slots:
 
 private:
     template <typename Control>
-    Control* Find(const char* name) const;
+    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
     // Presses Enter in the host field and waits until the scan has ended.
     void ScanWithEnter();
 
@@ -44,16 +44,6 @@ private:
     std::unique_ptr<TlsPeer> m_peer;
     std::unique_ptr<CMirelundDlg> m_dialog;
 };
-
-template <typename Control>
-Control* ScanCommandTest::Find(const char* name) const
-{
-    auto* control = m_dialog->findChild<Control*>(name);
-    if (control == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return control;
-}
 
 void ScanCommandTest::initTestCase()
 {
