@@ -1,4 +1,8 @@
-int main()
+#include "cli/ScanCommand.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return RunScanCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t MaximumAddressText = 15;
+constexpr const char* CacheFolderName = "Vantorel";
 
 // IsAddressFileName accepts only dotted address text, so that a name can never
 // leave the cache folder.
@@ -38,12 +39,14 @@ std::string BaseCacheFolder()
 // special file; -1 when it cannot.
 int OpenCacheFile(const std::string& addressText, int flags, bool createFolder)
 {
-    const std::string folder = CertificateCacheFolder();
-    if (folder.empty() || !IsAddressFileName(addressText))
+    const std::string base = BaseCacheFolder();
+    if (base.empty() || !IsAddressFileName(addressText))
         return -1;
+    // No trailing separator: with one, the last component would be followed.
+    const std::string folder = base + "/" + CacheFolderName;
     if (createFolder) {
         // That the folders exist already, or cannot be made, shows when opening.
-        mkdir(BaseCacheFolder().c_str(), 0700);
+        mkdir(base.c_str(), 0700);
         mkdir(folder.c_str(), 0700);
     }
     const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -68,7 +71,7 @@ int OpenCacheFile(const std::string& addressText, int flags, bool createFolder)
 std::string CertificateCacheFolder()
 {
     const std::string base = BaseCacheFolder();
-    return base.empty() ? base : base + "/Vantorel/";
+    return base.empty() ? base : base + "/" + CacheFolderName + "/";
 }
 
 int WriteCertificateCache(const std::string& addressText, const uint8_t* bytes, int length)
