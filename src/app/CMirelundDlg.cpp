@@ -1,7 +1,7 @@
 #include "app/CMirelundDlg.h"
 
 #include "app/AppResources.h"
-#include "app/CellHeightFont.h"
+#include "app/DialogFonts.h"
 #include "app/DialogUnits.h"
 #include "app/ErrorMessage.h"
 #include "app/ScanThread.h"
@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -53,6 +54,12 @@ QLabel* PlaceRightAlignedLabel(QWidget* dialog, const char* name, QRect units, c
     return label;
 }
 
+
+void GrowToText(QWidget* control)
+{
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
 }
 
 CMirelundDlg::CMirelundDlg(QWidget* parent)
@@ -65,9 +72,7 @@ CMirelundDlg::CMirelundDlg(QWidget* parent)
 {
     setObjectName("CMirelundDlg");
     setWindowTitle(QString("Vantorel - ") + EnterpriseHostName);
-    QFont dialogFont("Tahoma");
-    dialogFont.setPointSize(8);
-    setFont(dialogFont);
+    setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(0, 0, 468, 322).size());
 
     CreateControls();
@@ -101,6 +106,10 @@ void CMirelundDlg::CreateControls()
     PlaceRightAlignedLabel(this, "serviceTypeCaption", {90, 107, 60, 8}, "SSL Service Type:");
     m_httpsRadio = Place<QRadioButton>(this, "m_httpsRadio", {167, 108, 32, 8}, "HTTPS");
     m_ldapsRadio = Place<QRadioButton>(this, "m_ldapsRadio", {211, 108, 32, 8}, "LDAPS");
+    // The radio mark of this style is wider than the layout allowed for; there is
+    // room to their right, so they grow rather than cut their texts.
+    GrowToText(m_httpsRadio);
+    GrowToText(m_ldapsRadio);
     m_helpLink = Place<HyperLinkLabel>(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
     m_aboutLink = Place<HyperLinkLabel>(this, "m_aboutLink", {440, 51, 23, 9}, "About");
     m_versionLink = Place<HyperLinkLabel>(this, "m_versionLink", {7, 52, 231, 9});

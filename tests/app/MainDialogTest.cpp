@@ -121,7 +121,14 @@ void MainDialogTest::controlsSitAtTheirPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
-    QCOMPARE(Find<QWidget>(name.toUtf8().constData())->geometry(), pixels);
+    const QRect geometry = Find<QWidget>(name.toUtf8().constData())->geometry();
+    QCOMPARE(geometry.topLeft(), pixels.topLeft());
+    QCOMPARE(geometry.height(), pixels.height());
+    // A control may grow to the right where its text needs more room, never shrink,
+    // and never into the next one.
+    QVERIFY(geometry.width() >= pixels.width());
+    QVERIFY(Find<QWidget>("m_httpsRadio")->geometry().right() < Find<QWidget>("m_ldapsRadio")->x());
+    QVERIFY(Find<QWidget>("m_ldapsRadio")->geometry().right() < Find<QWidget>("m_startButton")->x());
 }
 
 void MainDialogTest::tabOrderFollowsResourceOrder()
