@@ -13,6 +13,7 @@ public:
 
     explicit FirstPaintReport(QDialog* dialog);
 
+    // eventFilter watches the dialog for its first paint.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -28,7 +28,7 @@ private slots:
     void windowHasFixedSizeCaptionAndPictures();
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
-    void tabOrderFollowsResourceOrder();
+    void tabOrderFollowsResourceOrderAndClicksReachEachControl();
     void resultsListIsSetUp();
     void inputErrorShowsMessageAndLeavesNoTrace_data();
     void inputErrorShowsMessageAndLeavesNoTrace();
@@ -131,7 +131,7 @@ void MainDialogTest::controlsSitAtTheirPlaces()
     QVERIFY(Find<QWidget>("m_ldapsRadio")->geometry().right() < Find<QWidget>("m_startButton")->x());
 }
 
-void MainDialogTest::tabOrderFollowsResourceOrder()
+void MainDialogTest::tabOrderFollowsResourceOrderAndClicksReachEachControl()
 {
     const QStringList expected = {"m_startButton", "m_hostEdit",       "m_resultsList", "m_httpsRadio",
                                   "m_ldapsRadio",  "m_clearButton",    "m_viewCertButton",
@@ -141,6 +141,9 @@ void MainDialogTest::tabOrderFollowsResourceOrder()
     do {
         if (widget->focusPolicy() & Qt::TabFocus) {
             chain << widget->objectName();
+            // Nothing drawn over it (banner, frame) takes its clicks.
+            QWidget* hit = m_dialog->childAt(widget->geometry().center());
+            QVERIFY2(hit == widget || widget->isAncestorOf(hit), qPrintable(widget->objectName()));
         }
         widget = widget->nextInFocusChain();
     } while (widget != Find<QWidget>("m_startButton") && chain.size() <= expected.size());
