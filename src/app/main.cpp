@@ -1,4 +1,7 @@
-int main()
+#include "app/CMirelundApp.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    CMirelundApp application(argc, argv);
+    application.RunAndExit();
 }

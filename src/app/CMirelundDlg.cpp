@@ -1,0 +1,260 @@
+#include "app/CMirelundDlg.h"
+
+#include "app/AppResources.h"
+#include "app/DialogFonts.h"
+#include "app/DialogUnits.h"
+#include "app/ErrorMessage.h"
+#include "app/ScanThread.h"
+#include "app/SettingsStore.h"
+#include "app/UiThreadGate.h"
+#include "probe/HostRules.h"
+#include "results/ReportBanner.h"
+
+#include "BuildSettings.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+const char* const StopScanCaption = "Stop Scan";
+const char* const StartScanCaption = "Start Scan";
+const int PortFieldLimit = 499;
+const int RowImageSize = 24;
+
+struct ListColumn {
+    const char* title;
+    int width;
+};
+
+const ListColumn ResultsColumns[ResultColumnCount] = {
+    {"Host IP Address", 120}, {"Port", 80}, {"Cert Subject Name", 120},
+    {"Issue Date", 80},       {"Expiry Date", 80}, {"Status", 200},
+};
+
+// Creates a control of the dialog at its place, given in dialog units, under its member name.
+template <typename Control, typename... Arguments>
+Control* Place(QWidget* dialog, const char* name, QRect units, Arguments&&... arguments)
+{
+    auto* control = new Control(std::forward<Arguments>(arguments)..., dialog);
+    control->setObjectName(name);
+    control->setGeometry(DialogUnitsToPixels(units.x(), units.y(), units.width(), units.height()));
+    return control;
+}
+
+QLabel* PlaceRightAlignedLabel(QWidget* dialog, const char* name, QRect units, const char* text)
+{
+    auto* label = Place<QLabel>(dialog, name, units, text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    return label;
+}
+
+
+void GrowToText(QWidget* control)
+{
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
+
+}
+
+CMirelundDlg::CMirelundDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_hIcon(ApplicationIcon()),
+      m_stopScan(std::make_shared<std::atomic<int>>(0)),
+      m_uiGate(std::make_shared<UiThreadGate>())
+{
+    setObjectName("CMirelundDlg");
+    setWindowTitle(QString("Vantorel - ") + EnterpriseHostName);
+    setFont(DialogFont());
+    setFixedSize(DialogUnitsToPixels(0, 0, 468, 322).size());
+
+    CreateControls();
+    setWindowIcon(m_hIcon);
+    InitControls();
+    LoadSettings();
+    StartVersionCheckThread();
+    m_startButton->setFocus();
+}
+
+CMirelundDlg::~CMirelundDlg()
+{
+    // Worker threads still running find the gate closed from here on.
+    m_uiGate->Close();
+}
+
+void CMirelundDlg::CreateControls()
+{
+    // Resource order, which is also the tab order.
+    m_startButton = Place<ShadeButton>(this, "m_startButton", {374, 98, 78, 20}, "&Start Scan");
+    m_startButton->setDefault(true);
+    PlaceRightAlignedLabel(this, "hostCaption", {39, 76, 111, 9}, "Host Name or IP Address:");
+    m_hostEdit = Place<QLineEdit>(this, "m_hostEdit", {167, 74, 146, 12});
+    m_resultsList = Place<ResultsListControl>(this, "m_resultsList", {6, 132, 456, 159});
+    auto* banner = Place<QLabel>(this, "bannerPicture", {0, 0, 470, 62});
+    banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RegisterAppResources();
+    const auto bannerFile = BannerBitmapFile();
+    QPixmap bannerPicture;
+    bannerPicture.loadFromData(bannerFile.data(), static_cast<uint>(bannerFile.size()), "BMP");
+    banner->setPixmap(bannerPicture);
+    auto* inputGroup = Place<QGroupBox>(this, "inputGroup", {6, 61, 456, 64});
+    m_enterpriseLink = Place<HyperLinkLabel>(this, "m_enterpriseLink", {6, 304, 265, 11}, "Enterprise Edition");
+    PlaceRightAlignedLabel(this, "serviceTypeCaption", {90, 107, 60, 8}, "SSL Service Type:");
+    m_httpsRadio = Place<QRadioButton>(this, "m_httpsRadio", {167, 108, 32, 8}, "HTTPS");
+    m_ldapsRadio = Place<QRadioButton>(this, "m_ldapsRadio", {211, 108, 32, 8}, "LDAPS");
+    // The radio mark of this style is wider than the layout allowed for; there is
+    // room to their right, so they grow rather than cut their texts.
+    GrowToText(m_httpsRadio);
+    GrowToText(m_ldapsRadio);
+    m_helpLink = Place<HyperLinkLabel>(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
+    m_aboutLink = Place<HyperLinkLabel>(this, "m_aboutLink", {440, 51, 23, 9}, "About");
+    m_versionLink = Place<HyperLinkLabel>(this, "m_versionLink", {7, 52, 231, 9});
+    m_clearButton = Place<ShadeButton>(this, "m_clearButton", {353, 299, 49, 16}, "&Clear All");
+    m_viewCertButton = Place<ShadeButton>(this, "m_viewCertButton", {290, 299, 54, 16}, "&View Cert");
+    PlaceRightAlignedLabel(this, "portCaption", {90, 91, 60, 8}, "SSL Port:");
+    m_portEdit = Place<QLineEdit>(this, "m_portEdit", {167, 90, 146, 12});
+    m_reportButton = Place<ShadeButton>(this, "m_reportButton", {413, 299, 49, 16}, "Report");
+
+    // The banner and the frame are drawn under the controls they overlap, and
+    // must not take their clicks.
+    inputGroup->lower();
+    banner->lower();
+
+    connect(m_startButton, &QPushButton::clicked, this, &CMirelundDlg::OnStartScan);
+    connect(m_httpsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnHttpsClicked);
+    connect(m_ldapsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnLdapsClicked);
+
+    m_resultsTable.emplace(m_resultsList, &m_rowImages, m_uiGate);
+}
+
+void CMirelundDlg::InitControls()
+{
+    InitResultsList();
+    // The results list's header height and font are set here by its own class.
+    m_rowImages = QIcon(m_hIcon.pixmap(RowImageSize, RowImageSize));
+    m_resultsList->setIconSize(QSize(RowImageSize, RowImageSize));
+    // The shaded buttons get their looks here, in the order Start/Stop, View Cert, Clear All, Report.
+    m_stopScan->store(0);
+    m_linkFont = CellHeightFont("MS Shell Dlg", 13, 700);
+    m_helpLink->setFont(m_linkFont);
+    m_aboutLink->setFont(m_linkFont);
+    // The link labels get their fonts, addresses, colours and tooltips here, in
+    // the order About, Show Help, version notice, enterprise.
+    m_clearButton->setEnabled(false);
+    m_viewCertButton->setEnabled(false);
+    m_reportButton->setEnabled(false);
+    m_httpsRadio->setChecked(true);
+    m_portEdit->setText("443");
+    m_hostEdit->setText(DefaultHostName);
+}
+
+void CMirelundDlg::InitResultsList()
+{
+    m_resultsList->setRootIsDecorated(false);
+    m_resultsList->setItemsExpandable(false);
+    m_resultsList->setUniformRowHeights(true);
+    m_resultsList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_resultsList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_resultsList->setAllColumnsShowFocus(true);
+    QHeaderView* header = m_resultsList->header();
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_resultsList->setColumnCount(ResultColumnCount);
+    QStringList titles;
+    for (const ListColumn& column : ResultsColumns) {
+        titles << column.title;
+    }
+    m_resultsList->setHeaderLabels(titles);
+    for (int index = 0; index < ResultColumnCount; ++index) {
+        m_resultsList->setColumnWidth(index, ResultsColumns[index].width);
+    }
+}
+
+void CMirelundDlg::StartVersionCheckThread()
+{
+    // The version check starts its thread here, once it exists.
+}
+
+void CMirelundDlg::LoadSettings()
+{
+    const StoredSettings stored = ReadStoredSettings();
+    if (stored.serverAddress) {
+        m_hostEdit->setText(*stored.serverAddress);
+    }
+    if (stored.port) {
+        m_portEdit->setText(*stored.port);
+    }
+    if (stored.https) {
+        m_httpsRadio->setChecked(*stored.https);
+        m_ldapsRadio->setChecked(!*stored.https);
+    }
+}
+
+void CMirelundDlg::SaveSettings()
+{
+    WriteStoredSettings(m_hostEdit->text(), m_portEdit->text(), m_httpsRadio->isChecked());
+}
+
+void CMirelundDlg::OnHttpsClicked()
+{
+    m_portEdit->setText("443");
+}
+
+void CMirelundDlg::OnLdapsClicked()
+{
+    m_portEdit->setText("636");
+}
+
+void CMirelundDlg::OnStartScan()
+{
+    if (m_startButton->text().compare(StopScanCaption, Qt::CaseInsensitive) == 0) {
+        m_stopScan->store(1);
+        return;
+    }
+    m_stopScan->store(0);
+
+    ScanTarget target;
+    const HostTextError error = ReadHostText(m_hostEdit->text().toStdString(), target);
+    if (error != HostTextError::None) {
+        ShowErrorMessage(this, HostTextErrorMessage(error));
+        return;
+    }
+    target.port = ReadPortText(m_portEdit->text().left(PortFieldLimit).toStdString());
+    SaveSettings();
+
+    // The scan thread gets its own copy of the target: it must not read the
+    // dialog's members, which may be gone before it ends.
+    std::thread(ScanThread, this, ScanJob{m_uiGate, *m_resultsTable, m_stopScan, target}).detach();
+}
+
+void CMirelundDlg::EnterScanningState()
+{
+    m_httpsRadio->setEnabled(false);
+    m_ldapsRadio->setEnabled(false);
+    m_clearButton->setEnabled(false);
+    m_viewCertButton->setEnabled(false);
+    m_reportButton->setEnabled(false);
+    m_startButton->setText(StopScanCaption);
+    emit ScanningChanged(true);
+}
+
+void CMirelundDlg::LeaveScanningState()
+{
+    m_httpsRadio->setEnabled(true);
+    m_ldapsRadio->setEnabled(true);
+    if (m_resultsList->topLevelItemCount() > 0) {
+        m_clearButton->setEnabled(true);
+        m_reportButton->setEnabled(true);
+    }
+    m_startButton->setText(StartScanCaption);
+    emit ScanningChanged(false);
+}

@@ -1,0 +1,34 @@
+#include "app/DialogFonts.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace {
+
+QFont FaceWithStandIn(const QString& face)
+{
+    QFont font;
+    font.setFamilies(QStringList{face, "DejaVu Sans Condensed"});
+    return font;
+}
+
+}
+
+QFont DialogFont()
+{
+    QFont font = FaceWithStandIn("Tahoma");
+    font.setPointSize(8);
+    return font;
+}
+
+QFont CellHeightFont(const QString& face, int cellHeight, int weight)
+{
+    QFont font = FaceWithStandIn(face);
+    font.setWeight(QFont::Weight(weight));
+    int pixelSize = cellHeight;
+    font.setPixelSize(pixelSize);
+    while (pixelSize > 1 && QFontMetrics(font).height() > cellHeight) {
+        font.setPixelSize(--pixelSize);
+    }
+    return font;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "results/ResultTable.h"
+
+#include <memory>
+
+class QIcon;
+class QTreeWidget;
+class UiThreadGate;
+
+// ResultsListTable is the result table over the window's results list. It may be
+// used from any thread: every call is carried out on the user-interface thread
+// through the gate, and after the dialog is gone it sees an empty list.
+class ResultsListTable : public ResultTable {
+public:
+    // ResultsListTable works on list, giving every new row rowImage; both belong to
+    // the dialog and are reached only while the gate is open.
+    ResultsListTable(QTreeWidget* list, const QIcon* rowImage, std::shared_ptr<UiThreadGate> gate);
+
+    int RowCount() const override;
+    int AppendRow(const std::string& itemText) override;
+    void SetCell(int row, int column, const std::string& text) override;
+    std::string Cell(int row, int column) const override;
+    int SelectedRow() const override;
+
+private:
+    QTreeWidget* m_list;
+    const QIcon* m_rowImage;
+    std::shared_ptr<UiThreadGate> m_gate;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The last scan target, as kept between runs under QSettings("Orvenhale", "Vantorel"):
+// "ServerAddress" and "Port" as texts, "HTTPS" as a number. A value that is missing
+// or unusable is left empty, and its control keeps its start-up default.
+struct StoredSettings {
+    std::optional<QString> serverAddress;
+    std::optional<QString> port;
+    std::optional<bool> https;
+};
+
+// ReadStoredSettings returns the stored values; a text over 1024 bytes is not
+// usable, and "HTTPS" means HTTPS only when it is exactly 1.
+StoredSettings ReadStoredSettings();
+// WriteStoredSettings stores the host and port texts, each cut to 1023 bytes, and
+// the service type; failures are silent.
+void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+class QTreeWidget;
+class QWidget;
+
+// UseTemporarySettingsFolder points the settings store at folder, so that no test
+// reads or writes the user's own settings; call it before the first dialog opens.
+void UseTemporarySettingsFolder(const QString& folder);
+// ReplaceStoredSettings empties the settings store and then stores values.
+void ReplaceStoredSettings(const QVariantMap& values);
+// StoredSettingsNow returns every value of the settings store as it is on disk.
+QVariantMap StoredSettingsNow();
+
+// ControlNamed returns the dialog's child with that member name; a missing one stops the test run.
+QObject* ControlNamed(const QWidget& dialog, const char* name);
+// FindControl returns the dialog's control with that member name as a Control.
+template <typename Control>
+Control* FindControl(const QWidget& dialog, const char* name) { return qobject_cast<Control*>(ControlNamed(dialog, name)); }
+
+// RowTexts returns the six cell texts of one row of the results list.
+QStringList RowTexts(const QTreeWidget* list, int row);
+
+// MessageBoxCatcher answers the message boxes that open while it is armed: it
+// records what each shows and presses its OK button, so no person has to.
+class MessageBoxCatcher : public QObject {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    MessageBoxCatcher();
+
+    // Caught returns the boxes answered so far.
+    const QList<Shown>& Caught() const { return m_caught; }
+
+private:
+    void Answer();
+
+    QTimer m_timer;
+    QList<Shown> m_caught;
+};
