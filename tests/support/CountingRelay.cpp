@@ -1,28 +1,19 @@
 #include "support/CountingRelay.h"
 
 #include "support/LoopbackListener.h"
-#include "support/TlsPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 CountingRelay::CountingRelay(uint16_t targetPort) : m_targetPort(targetPort)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     m_stopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    sockaddr_in address = LoopbackAddress(0);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || m_stopEvent < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 16) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        throw std::runtime_error("CountingRelay: cannot listen on 127.0.0.1");
-    }
-    m_port = ntohs(address.sin_port);
+    if (m_stopEvent < 0)
+        throw std::runtime_error("CountingRelay: no stop event");
+    m_listener = ListenOnLoopback(16, "CountingRelay", m_port);
     m_acceptThread = std::thread([this] { AcceptLoop(); });
 }
 

@@ -1,32 +1,12 @@
 #include "support/LocalHttpServer.h"
 
-#include <arpa/inet.h>
+#include "support/LoopbackListener.h"
+
 #include <cerrno>
-#include <netinet/in.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-
-namespace {
-
-int BoundLoopbackSocket(int& port)
-{
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (descriptor < 0 || bind(descriptor, reinterpret_cast<sockaddr*>(&address), length) != 0
-        || getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (descriptor >= 0)
-            close(descriptor);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return descriptor;
-}
-
-} // namespace
 
 HttpReply AnswerReply(std::string body, std::string statusLine, std::string extraHeaders)
 {
@@ -46,9 +26,9 @@ HttpReply SilentReply()
 
 LocalHttpServer::LocalHttpServer()
 {
-    m_listener = BoundLoopbackSocket(m_port);
-    if (m_listener < 0 || listen(m_listener, 16) != 0 || pipe(m_wake) != 0)
-        return;
+    if (pipe(m_wake) != 0)
+        throw std::runtime_error("LocalHttpServer: no wake-up pipe");
+    m_listener = ListenOnLoopback(16, "LocalHttpServer", m_port);
     m_thread = std::thread(&LocalHttpServer::Serve, this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,7 +43,7 @@ private:
     bool WaitReadable(int descriptor);
 
     int m_listener = -1;
-    int m_port = 0;
+    uint16_t m_port = 0;
     int m_wake[2] = {-1, -1};
     mutable std::mutex m_mutex;
     std::vector<HttpReply> m_replies{HttpReply{}};
