@@ -11,9 +11,21 @@
 // no home folder is known or the folder cannot be made.
 std::string UserCacheFolder();
 
+// UserCacheSubfolder returns the path of a sub-folder of the user cache folder,
+// ending in '/', without creating anything; empty when no home folder is known.
+std::string UserCacheSubfolder(const std::string& folderName);
+
 // OpenPrivateFileForWriting creates or empties a file with mode 0600 and returns its
-// descriptor, or -1; it refuses to follow a symbolic link at the file's own name.
+// descriptor, or -1; it refuses to follow a symbolic link at the file's own name
+// and refuses anything but a regular file, without blocking on a FIFO.
 int OpenPrivateFileForWriting(const std::string& path);
+
+// OpenUserCacheFile opens a file of a sub-folder of the user cache folder with the
+// given open flags and returns its descriptor, or -1. With O_CREAT the sub-folder
+// is made first (mode 0700). A symbolic link is followed neither at the sub-folder
+// nor at the file, a FIFO never blocks, only a regular file is accepted, and a file
+// opened for writing is set to mode 0600.
+int OpenUserCacheFile(const std::string& folderName, const std::string& fileName, int flags);
 
 // WriteAllBytes writes every byte to a descriptor, resuming after partial writes;
 // false on any error.

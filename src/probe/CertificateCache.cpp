@@ -1,8 +1,8 @@
 #include "probe/CertificateCache.h"
 
-#include <cstdlib>
+#include "platform/UserCacheFolder.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,74 +23,35 @@ bool IsAddressFileName(const std::string& addressText)
     return true;
 }
 
-std::string BaseCacheFolder()
+int OpenCacheFile(const std::string& addressText, int flags)
 {
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    if (cacheHome && cacheHome[0] == '/')
-        return cacheHome;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.cache";
-    return {};
-}
-
-// OpenCacheFile opens a file inside the cache folder without following a
-// symbolic link, neither at the folder nor at the file, and never blocks on a
-// special file; -1 when it cannot.
-int OpenCacheFile(const std::string& addressText, int flags, bool createFolder)
-{
-    const std::string base = BaseCacheFolder();
-    if (base.empty() || !IsAddressFileName(addressText))
+    if (!IsAddressFileName(addressText))
         return -1;
-    // No trailing separator: with one, the last component would be followed.
-    const std::string folder = base + "/" + CacheFolderName;
-    if (createFolder) {
-        // That the folders exist already, or cannot be made, shows when opening.
-        mkdir(base.c_str(), 0700);
-        mkdir(folder.c_str(), 0700);
-    }
-    const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderDescriptor < 0)
-        return -1;
-    const std::string fileName = addressText + ".cert";
-    const int descriptor =
-        openat(folderDescriptor, fileName.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    close(folderDescriptor);
-    if (descriptor < 0)
-        return -1;
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        return -1;
-    }
-    return descriptor;
+    return OpenUserCacheFile(CacheFolderName, addressText + ".cert", flags);
 }
 
 } // namespace
 
 std::string CertificateCacheFolder()
 {
-    const std::string base = BaseCacheFolder();
-    return base.empty() ? base : base + "/" + CacheFolderName + "/";
+    return UserCacheSubfolder(CacheFolderName);
 }
 
 int WriteCertificateCache(const std::string& addressText, const uint8_t* bytes, int length)
 {
-    const int descriptor = OpenCacheFile(addressText, O_WRONLY | O_CREAT | O_TRUNC, true);
+    const int descriptor = OpenCacheFile(addressText, O_WRONLY | O_CREAT | O_TRUNC);
     if (descriptor < 0)
         return 0;
-    // An older file with wider rights is narrowed to its owner.
-    fchmod(descriptor, 0600);
-    // One write; a short write is not looked at.
+    // Only opening counts; a failed write is not looked at.
     if (length > 0)
-        (void)!write(descriptor, bytes, static_cast<size_t>(length));
+        (void)WriteAllBytes(descriptor, bytes, static_cast<size_t>(length));
     close(descriptor);
     return 1;
 }
 
 std::vector<uint8_t> ReadCertificateCache(const std::string& addressText, size_t maxBytes)
 {
-    const int descriptor = OpenCacheFile(addressText, O_RDONLY, false);
+    const int descriptor = OpenCacheFile(addressText, O_RDONLY);
     if (descriptor < 0)
         return {};
     std::vector<uint8_t> bytes(maxBytes);

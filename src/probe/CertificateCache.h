@@ -8,7 +8,7 @@
 inline constexpr size_t CertificateCacheReadLimit = 10000;
 
 // CertificateCacheFolder returns the per-user cache folder of certificates:
-// $XDG_CACHE_HOME (else ~/.cache) followed by "/Vantorel/"; empty when neither is known.
+// the user cache folder followed by "Vantorel/"; empty when no home folder is known.
 std::string CertificateCacheFolder();
 // WriteCertificateCache stores the certificate of an address as its cache file;
 // returns 1 when written, 0 when the file could not be opened.

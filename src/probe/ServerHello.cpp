@@ -13,6 +13,17 @@ constexpr uint8_t RetryRequestRandom[32] = {
     0xc2, 0xa2, 0x11, 0x16, 0x7a, 0xbb, 0x8c, 0x5e, 0x07, 0x9e, 0x09, 0xe2, 0xc8, 0xa8, 0x33, 0x9c,
 };
 
+// Reads a non-empty vector with a 16-bit length that must end the extension.
+bool ReadFinalVector16(ByteReader& reader, std::vector<uint8_t>& bytes)
+{
+    std::span<const uint8_t> vector;
+    if (!reader.ReadVector16(vector) || vector.empty() || reader.Remaining() != 0) {
+        return false;
+    }
+    bytes.assign(vector.begin(), vector.end());
+    return true;
+}
+
 bool ReadKeyShare(std::span<const uint8_t> data, ServerHello& hello)
 {
     ByteReader reader(data);
@@ -22,12 +33,7 @@ bool ReadKeyShare(std::span<const uint8_t> data, ServerHello& hello)
     if (hello.retryRequest) {
         return reader.Remaining() == 0;
     }
-    std::span<const uint8_t> share;
-    if (!reader.ReadVector16(share) || share.empty() || reader.Remaining() != 0) {
-        return false;
-    }
-    hello.keyShare.assign(share.begin(), share.end());
-    return true;
+    return ReadFinalVector16(reader, hello.keyShare);
 }
 
 bool ReadExtension(uint16_t type, std::span<const uint8_t> data, ServerHello& hello)
@@ -38,14 +44,8 @@ bool ReadExtension(uint16_t type, std::span<const uint8_t> data, ServerHello& he
         return reader.ReadU16(hello.version) && reader.Remaining() == 0;
     case tls::ExtensionKeyShare:
         return ReadKeyShare(data, hello);
-    case tls::ExtensionCookie: {
-        std::span<const uint8_t> cookie;
-        if (!reader.ReadVector16(cookie) || cookie.empty() || reader.Remaining() != 0) {
-            return false;
-        }
-        hello.cookie.assign(cookie.begin(), cookie.end());
-        return true;
-    }
+    case tls::ExtensionCookie:
+        return ReadFinalVector16(reader, hello.cookie);
     default:
         return true;
     }

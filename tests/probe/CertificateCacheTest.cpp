@@ -1,9 +1,10 @@
 #include "probe/CertificateCache.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +12,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class CertificateCacheTest : public testing::Test {
 protected:
@@ -46,13 +41,11 @@ TEST_F(CertificateCacheTest, FolderFollowsXdgCacheHomeElseHome)
     const std::string savedCache = std::getenv("XDG_CACHE_HOME");
     const std::string home = std::getenv("HOME");
     EXPECT_EQ(CertificateCacheFolder(), savedCache + "/Vantorel/");
-    for (const char* ignored : {"", "relative/cache"}) {
-        setenv("XDG_CACHE_HOME", ignored, 1);
+    for (const char* ignored : {"", "relative/cache", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(ignored ? ignored : "unset");
+        ScopedEnvironment cacheHome("XDG_CACHE_HOME", ignored);
         EXPECT_EQ(CertificateCacheFolder(), home + "/.cache/Vantorel/");
     }
-    unsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(CertificateCacheFolder(), home + "/.cache/Vantorel/");
-    setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
 }
 
 TEST_F(CertificateCacheTest, WritesReplacesAndReadsUpToTheLimit)
@@ -64,29 +57,32 @@ TEST_F(CertificateCacheTest, WritesReplacesAndReadsUpToTheLimit)
     EXPECT_EQ(ReadCertificateCache("10.0.0.1", 12000), first);
     ASSERT_EQ(WriteCertificateCache("10.0.0.1", second.data(), 3), 1);
     EXPECT_EQ(ReadCertificateCache("10.0.0.1"), second);
-    EXPECT_EQ(ReadText(m_folder / "10.0.0.1.cert"), std::string("\1\2\3", 3));
+    EXPECT_EQ(ReadFileBytes(m_folder / "10.0.0.1.cert"), std::string("\1\2\3", 3));
 }
 
-// A symbolic link, at the file or at the folder, is never followed, and no
-// name leaves the folder.
-TEST_F(CertificateCacheTest, NeverWritesThroughALinkOrOutsideTheFolder)
+// Neither a symbolic link nor a FIFO at the file's name is used (a FIFO would
+// block), and a link at the folder is not followed either.
+TEST_F(CertificateCacheTest, UsesNoLinkOrSpecialFileAtTheFileName)
 {
     const Bytes bytes{9, 9, 9};
     const fs::path target = m_outside / "target";
-    std::ofstream(target) << "keep";
-
-    fs::create_directories(m_folder);
-    fs::create_symlink(target, m_folder / "10.0.0.2.cert");
-    EXPECT_EQ(WriteCertificateCache("10.0.0.2", bytes.data(), 3), 0);
-    EXPECT_TRUE(ReadCertificateCache("10.0.0.2").empty());
-    EXPECT_EQ(ReadText(target), "keep");
-
-    for (const char* name : {"../outside/target", "", "..", ".1", "1.2.3.4/5", "1234567890123456"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(WriteCertificateCache(name, bytes.data(), 3), 0);
-        EXPECT_TRUE(ReadCertificateCache(name).empty());
+    WriteFileBytes(target, "keep");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> plant;
+    } cases[] = {
+        {"a link", [&](const fs::path& file) { fs::create_symlink(target, file); }},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        c.plant(m_folder / "10.0.0.2.cert");
+        EXPECT_EQ(WriteCertificateCache("10.0.0.2", bytes.data(), 3), 0);
+        EXPECT_TRUE(ReadCertificateCache("10.0.0.2").empty());
+        EXPECT_EQ(ReadFileBytes(target), "keep");
     }
-    EXPECT_EQ(ReadText(target), "keep");
 
     fs::remove_all(m_folder);
     fs::create_directory_symlink(m_outside, m_folder.parent_path());
@@ -95,11 +91,28 @@ TEST_F(CertificateCacheTest, NeverWritesThroughALinkOrOutsideTheFolder)
     fs::remove(m_folder.parent_path());
 }
 
-TEST_F(CertificateCacheTest, NeverBlocksOnASpecialFile)
+// Only dotted address text names a file, so no name leaves the folder.
+TEST_F(CertificateCacheTest, NeverWritesOutsideTheFolder)
+{
+    const Bytes bytes{9, 9, 9};
+    const fs::path target = m_outside / "target";
+    WriteFileBytes(target, "keep");
+    for (const char* name : {"../outside/target", "", "..", ".1", "1.2.3.4/5", "1234567890123456"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(WriteCertificateCache(name, bytes.data(), 3), 0);
+        EXPECT_TRUE(ReadCertificateCache(name).empty());
+    }
+    EXPECT_EQ(ReadFileBytes(target), "keep");
+}
+
+TEST_F(CertificateCacheTest, AnOlderFileIsNarrowedToItsOwner)
 {
     fs::create_directories(m_folder);
-    ASSERT_EQ(mkfifo((m_folder / "10.0.0.4.cert").c_str(), 0600), 0);
-    const Bytes bytes{1};
-    EXPECT_EQ(WriteCertificateCache("10.0.0.4", bytes.data(), 1), 0);
-    EXPECT_TRUE(ReadCertificateCache("10.0.0.4").empty());
+    const fs::path file = m_folder / "10.0.0.5.cert";
+    WriteFileBytes(file, "older");
+    fs::permissions(file, fs::perms::all);
+    const Bytes bytes{5};
+    ASSERT_EQ(WriteCertificateCache("10.0.0.5", bytes.data(), 1), 1);
+    EXPECT_EQ(FileMode(file), 0600u);
+    EXPECT_EQ(ReadCertificateCache("10.0.0.5"), bytes);
 }

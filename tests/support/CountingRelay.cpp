@@ -1,56 +1,14 @@
 #include "support/CountingRelay.h"
 
 #include "support/LoopbackListener.h"
-#include "support/TlsPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-
-CountingRelay::CountingRelay(uint16_t targetPort) : m_targetPort(targetPort)
+CountingRelay::CountingRelay(uint16_t targetPort)
+    : m_targetPort(targetPort), m_acceptor("CountingRelay", [this](int client, int) { Pump(client); })
 {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    m_stopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    sockaddr_in address = LoopbackAddress(0);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || m_stopEvent < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 16) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        throw std::runtime_error("CountingRelay: cannot listen on 127.0.0.1");
-    }
-    m_port = ntohs(address.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
-}
-
-CountingRelay::~CountingRelay()
-{
-    const uint64_t one = 1;
-    (void)!write(m_stopEvent, &one, sizeof one);
-    m_acceptThread.join();
-    for (std::thread& pump : m_pumps) {
-        pump.join();
-    }
-    close(m_listener);
-    close(m_stopEvent);
-}
-
-void CountingRelay::AcceptLoop()
-{
-    for (;;) {
-        pollfd waits[2] = {{m_listener, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
-            return;
-        }
-        const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-            ++m_connections;
-            m_pumps.emplace_back([this, client] { Pump(client); });
-        }
-    }
 }
 
 void CountingRelay::Pump(int client)
@@ -61,7 +19,7 @@ void CountingRelay::Pump(int client)
         char buffer[16384];
         bool open = true;
         while (open) {
-            pollfd waits[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
+            pollfd waits[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_acceptor.StopDescriptor(), POLLIN, 0}};
             if (poll(waits, 3, -1) < 0 || (waits[2].revents & POLLIN) != 0) {
                 break;
             }

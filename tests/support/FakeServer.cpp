@@ -1,13 +1,7 @@
 #include "support/FakeServer.h"
 
-#include "support/LoopbackListener.h"
-
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,24 +16,9 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point until)
 } // namespace
 
 FakeServer::FakeServer(std::vector<ServerStep> script)
-    : m_script(std::move(script))
+    : m_script(std::move(script)),
+      m_acceptor("FakeServer", [this](int connection, int index) { Serve(connection, index); })
 {
-    m_stopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_stopEvent < 0)
-        throw std::runtime_error("FakeServer: no stop event");
-    m_listener = ListenOnLoopback(16, "FakeServer", m_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
-}
-
-FakeServer::~FakeServer()
-{
-    const uint64_t one = 1;
-    (void)!write(m_stopEvent, &one, sizeof one);
-    m_acceptThread.join();
-    for (std::thread& thread : m_connectionThreads)
-        thread.join();
-    close(m_listener);
-    close(m_stopEvent);
 }
 
 std::vector<uint8_t> FakeServer::Received(int index) const
@@ -61,30 +40,6 @@ bool FakeServer::WaitForConnectionsDone(int count, std::chrono::milliseconds lim
     return true;
 }
 
-void FakeServer::AcceptLoop()
-{
-    for (;;) {
-        pollfd entries[2] = {{m_listener, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
-        if (poll(entries, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (entries[1].revents & POLLIN)
-            return;
-        if (!(entries[0].revents & POLLIN))
-            continue;
-        const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        int index;
-        {
-            std::lock_guard lock(m_mutex);
-            index = static_cast<int>(m_received.size());
-            m_received.emplace_back();
-        }
-        ++m_accepted;
-        m_connectionThreads.emplace_back([this, connection, index] { Serve(connection, index); });
-    }
-}
-
 // Pump records what arrives until the time passes, wanted bytes are in, the
 // server stops or the peer closes; false when the server stops.
 bool FakeServer::Pump(int connection, int index, std::chrono::steady_clock::time_point until,
@@ -98,7 +53,7 @@ bool FakeServer::Pump(int connection, int index, std::chrono::steady_clock::time
                 return true;
         }
         const int timeout = until == std::chrono::steady_clock::time_point::max() ? -1 : MillisecondsUntil(until);
-        pollfd entries[2] = {{peerOpen ? connection : -1, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
+        pollfd entries[2] = {{peerOpen ? connection : -1, POLLIN, 0}, {m_acceptor.StopDescriptor(), POLLIN, 0}};
         const int ready = poll(entries, 2, timeout);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -122,6 +77,11 @@ bool FakeServer::Pump(int connection, int index, std::chrono::steady_clock::time
 
 void FakeServer::Serve(int connection, int index)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_received.size() <= static_cast<size_t>(index))
+            m_received.resize(static_cast<size_t>(index) + 1);
+    }
     const auto forever = std::chrono::steady_clock::time_point::max();
     bool open = true;
     for (const ServerStep& step : m_script) {

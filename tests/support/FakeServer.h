@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LoopbackAcceptor.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -40,33 +42,27 @@ struct ServerStep {
 class FakeServer {
 public:
     explicit FakeServer(std::vector<ServerStep> script);
-    ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
     // Port returns the port it listens on.
-    uint16_t Port() const { return m_port; }
+    uint16_t Port() const { return m_acceptor.Port(); }
     // AcceptedConnections returns how many connections were accepted so far.
-    int AcceptedConnections() const { return m_accepted.load(); }
+    int AcceptedConnections() const { return m_acceptor.Accepted(); }
     // Received returns the bytes connection index (0-based) has received so far.
     std::vector<uint8_t> Received(int index) const;
     // WaitForConnectionsDone waits until count connections have run their script.
     bool WaitForConnectionsDone(int count, std::chrono::milliseconds limit) const;
 
 private:
-    void AcceptLoop();
     void Serve(int connection, int index);
     bool Pump(int connection, int index, std::chrono::steady_clock::time_point until,
               size_t wanted);
 
     std::vector<ServerStep> m_script;
-    int m_listener = -1;
-    int m_stopEvent = -1;
-    uint16_t m_port = 0;
-    std::atomic<int> m_accepted{0};
     std::atomic<int> m_done{0};
     mutable std::mutex m_mutex;
     std::vector<std::vector<uint8_t>> m_received;
-    std::vector<std::thread> m_connectionThreads;
-    std::thread m_acceptThread;
+    // Last, so that its threads are joined before the members they use go.
+    LoopbackAcceptor m_acceptor;
 };

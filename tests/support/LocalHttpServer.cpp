@@ -1,32 +1,9 @@
 #include "support/LocalHttpServer.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-namespace {
-
-int BoundLoopbackSocket(int& port)
-{
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (descriptor < 0 || bind(descriptor, reinterpret_cast<sockaddr*>(&address), length) != 0
-        || getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (descriptor >= 0)
-            close(descriptor);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return descriptor;
-}
-
-} // namespace
 
 HttpReply AnswerReply(std::string body, std::string statusLine, std::string extraHeaders)
 {
@@ -45,30 +22,13 @@ HttpReply SilentReply()
 }
 
 LocalHttpServer::LocalHttpServer()
+    : m_acceptor("LocalHttpServer", [this](int connection, int) { Answer(connection); })
 {
-    m_listener = BoundLoopbackSocket(m_port);
-    if (m_listener < 0 || listen(m_listener, 16) != 0 || pipe(m_wake) != 0)
-        return;
-    m_thread = std::thread(&LocalHttpServer::Serve, this);
-}
-
-LocalHttpServer::~LocalHttpServer()
-{
-    if (m_wake[1] >= 0)
-        (void)!write(m_wake[1], "x", 1);
-    if (m_thread.joinable())
-        m_thread.join();
-    for (int connection : m_heldConnections)
-        close(connection);
-    for (int descriptor : {m_listener, m_wake[0], m_wake[1]}) {
-        if (descriptor >= 0)
-            close(descriptor);
-    }
 }
 
 std::string LocalHttpServer::Address() const
 {
-    return "127.0.0.1:" + std::to_string(m_port);
+    return "127.0.0.1:" + std::to_string(m_acceptor.Port());
 }
 
 void LocalHttpServer::SetReply(HttpReply reply)
@@ -90,23 +50,15 @@ std::vector<std::string> LocalHttpServer::Requests() const
 }
 
 // Waits until the descriptor can be read; false once the server is asked to stop.
+// With -1 it waits only for the stop.
 bool LocalHttpServer::WaitReadable(int descriptor)
 {
-    pollfd waits[2] = {{descriptor, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    pollfd waits[2] = {{descriptor, POLLIN, 0}, {m_acceptor.StopDescriptor(), POLLIN, 0}};
     int ready = 0;
     do {
         ready = poll(waits, 2, -1);
     } while (ready < 0 && errno == EINTR);
     return (waits[1].revents & POLLIN) == 0;
-}
-
-void LocalHttpServer::Serve()
-{
-    while (WaitReadable(m_listener)) {
-        const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0)
-            Answer(connection);
-    }
 }
 
 void LocalHttpServer::Answer(int connection)
@@ -131,10 +83,11 @@ void LocalHttpServer::Answer(int connection)
         reply = m_replies[m_nextReply];
         if (m_nextReply + 1 < m_replies.size())
             ++m_nextReply;
-        if (reply.silent) {
-            m_heldConnections.push_back(connection);
-            return;
-        }
+    }
+    if (reply.silent) {
+        WaitReadable(-1);
+        close(connection);
+        return;
     }
     const std::string response = reply.statusLine + "\r\nContent-Length: " + std::to_string(reply.body.size())
                                  + "\r\nConnection: close\r\n" + reply.extraHeaders + "\r\n" + reply.body;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/LoopbackAcceptor.h"
+
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // One canned answer of the local HTTP server.
@@ -18,14 +19,13 @@ HttpReply AnswerReply(std::string body, std::string statusLine = "HTTP/1.1 200 O
 // SilentReply returns a reply that never comes.
 HttpReply SilentReply();
 
-// LocalHttpServer answers HTTP requests on 127.0.0.1 with canned replies, one
-// connection at a time, and records every request head it read.
+// LocalHttpServer answers HTTP requests on 127.0.0.1 with canned replies, each
+// connection on its own thread, and records every request head it read.
 class LocalHttpServer {
 public:
     LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
-    ~LocalHttpServer();
 
     // Address returns "127.0.0.1:" and the port it listens on.
     std::string Address() const;
@@ -37,17 +37,13 @@ public:
     std::vector<std::string> Requests() const;
 
 private:
-    void Serve();
     void Answer(int connection);
     bool WaitReadable(int descriptor);
 
-    int m_listener = -1;
-    int m_port = 0;
-    int m_wake[2] = {-1, -1};
     mutable std::mutex m_mutex;
     std::vector<HttpReply> m_replies{HttpReply{}};
     std::size_t m_nextReply = 0;
     std::vector<std::string> m_requests;
-    std::vector<int> m_heldConnections;
-    std::thread m_thread;
+    // Last, so that its threads are joined before the members they use go.
+    LoopbackAcceptor m_acceptor;
 };
