@@ -1,12 +1,15 @@
 #include "app/CMirelundDlg.h"
 
 #include "app/AppResources.h"
+#include "app/CAboutDlg.h"
 #include "app/DialogFonts.h"
 #include "app/DialogUnits.h"
 #include "app/ErrorMessage.h"
 #include "app/ScanThread.h"
 #include "app/SettingsStore.h"
 #include "app/UiThreadGate.h"
+#include "app/VersionCheckThread.h"
+#include "controls/MainDialogLinks.h"
 #include "probe/HostRules.h"
 #include "results/ReportBanner.h"
 
@@ -43,8 +46,7 @@ template <typename Control, typename... Arguments>
 Control* Place(QWidget* dialog, const char* name, QRect units, Arguments&&... arguments)
 {
     auto* control = new Control(std::forward<Arguments>(arguments)..., dialog);
-    control->setObjectName(name);
-    control->setGeometry(DialogUnitsToPixels(units.x(), units.y(), units.width(), units.height()));
+    PlaceControl(control, name, units);
     return control;
 }
 
@@ -131,6 +133,7 @@ void CMirelundDlg::CreateControls()
     connect(m_startButton, &QPushButton::clicked, this, &CMirelundDlg::OnStartScan);
     connect(m_httpsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnHttpsClicked);
     connect(m_ldapsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnLdapsClicked);
+    connect(m_aboutLink, &CStaticHyperLink::showAboutRequested, this, &CMirelundDlg::OnShowAbout);
 
     m_resultsTable.emplace(m_resultsList, &m_rowImages, m_uiGate);
 }
@@ -146,8 +149,7 @@ void CMirelundDlg::InitControls()
     m_linkFont = CellHeightFont("MS Shell Dlg", 13, 700);
     m_helpLink->setFont(m_linkFont);
     m_aboutLink->setFont(m_linkFont);
-    // The link labels get their fonts, addresses, colours and tooltips here, in
-    // the order About, Show Help, version notice, enterprise.
+    InitMainDialogLinks({m_aboutLink, m_helpLink, m_versionLink, m_enterpriseLink});
     m_clearButton->setEnabled(false);
     m_viewCertButton->setEnabled(false);
     m_reportButton->setEnabled(false);
@@ -181,7 +183,23 @@ void CMirelundDlg::InitResultsList()
 
 void CMirelundDlg::StartVersionCheckThread()
 {
-    // The version check starts its thread here, once it exists.
+    // Never waited for: a server that keeps the thread must not keep the window.
+    std::thread(VersionCheckThreadProc, this, m_uiGate).detach();
+}
+
+void CMirelundDlg::SetVersionNotice(const QString& text)
+{
+    m_versionLink->setText(text);
+}
+
+void CMirelundDlg::OnShowAbout(int controlId)
+{
+    if (controlId != AboutLinkId) {
+        return;
+    }
+    // A new box each time, so nothing carries over from one opening to the next.
+    CAboutDlg about(this);
+    about.exec();
 }
 
 void CMirelundDlg::LoadSettings()

@@ -43,6 +43,8 @@ public:
     // WorkerGate lets an observer see when the last worker thread has let go of
     // the dialog's gate.
     std::weak_ptr<const UiThreadGate> WorkerGate() const { return m_uiGate; }
+    // SetVersionNotice puts the version check's notice into the version label.
+    void SetVersionNotice(const QString& text);
 
 signals:
     // ScanningChanged tells that a scan has locked (true) or unlocked (false) the controls.
@@ -53,6 +55,7 @@ private:
     void InitControls();
     void InitResultsList();
     void StartVersionCheckThread();
+    void OnShowAbout(int controlId);
 
     QIcon m_hIcon;
     QFont m_linkFont;

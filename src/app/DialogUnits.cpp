@@ -1,5 +1,7 @@
 #include "app/DialogUnits.h"
 
+#include <QWidget>
+
 namespace {
 
 // Rounds value * numerator / denominator to the nearest integer, halves away from zero.
@@ -18,4 +20,10 @@ int VerticalPixels(int units) { return ScaleRounded(units, 13, 8); }
 QRect DialogUnitsToPixels(int x, int y, int width, int height)
 {
     return QRect(HorizontalPixels(x), VerticalPixels(y), HorizontalPixels(width), VerticalPixels(height));
+}
+
+void PlaceControl(QWidget* control, const char* name, const QRect& units)
+{
+    control->setObjectName(name);
+    control->setGeometry(DialogUnitsToPixels(units.x(), units.y(), units.width(), units.height()));
 }

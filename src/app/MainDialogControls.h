@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/CStaticHyperLink.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -7,5 +9,5 @@
 // The classes of the main dialog's custom-drawn controls. Each is its plain Qt
 // base until the custom class takes its place here.
 using ShadeButton = QPushButton;
-using HyperLinkLabel = QLabel;
+using HyperLinkLabel = CStaticHyperLink;
 using ResultsListControl = QTreeWidget;

@@ -22,6 +22,12 @@ CStaticHyperLink::CStaticHyperLink(QWidget* parent)
     ApplyTextColor();
 }
 
+CStaticHyperLink::CStaticHyperLink(const QString& text, QWidget* parent)
+    : CStaticHyperLink(parent)
+{
+    setText(text);
+}
+
 void CStaticHyperLink::SetControlId(int controlId)
 {
     m_controlId = controlId;

@@ -15,6 +15,8 @@ public:
     // CStaticHyperLink sets the label up: plain text, hand cursor, its inherited font
     // underlined until the owner sets a font of its own, tooltips off.
     explicit CStaticHyperLink(QWidget* parent = nullptr);
+    // CStaticHyperLink sets the label up the same way and gives it a text.
+    CStaticHyperLink(const QString& text, QWidget* parent);
 
     // SetControlId gives the label the dialog's control number, reported in notify mode.
     void SetControlId(int controlId);

@@ -21,16 +21,6 @@ namespace {
 const char* const ChildSwitch = "--scan-then-close-on-request";
 const int LimitMs = 60000;
 
-CMirelundDlg* OpenDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<CMirelundDlg*>(widget)) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
 // The child: the real application, which scans 127.0.0.1 at the given port as
 // soon as its window is open and closes the window when a line arrives on stdin.
 [[noreturn]] void RunChild(int argc, char** argv)
@@ -40,12 +30,12 @@ CMirelundDlg* OpenDialog()
     CMirelundApp application(argc, argv);
     QSocketNotifier closeRequest(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&closeRequest, &QSocketNotifier::activated, [] {
-        if (CMirelundDlg* dialog = OpenDialog()) {
+        if (CMirelundDlg* dialog = OpenMainDialog()) {
             dialog->close();
         }
     });
     QTimer::singleShot(0, [port] {
-        CMirelundDlg* dialog = OpenDialog();
+        CMirelundDlg* dialog = OpenMainDialog();
         dialog->findChild<QLineEdit*>("m_hostEdit")->setText("127.0.0.1");
         dialog->findChild<QLineEdit*>("m_portEdit")->setText(port);
         dialog->findChild<QPushButton*>("m_startButton")->click();
@@ -81,10 +71,7 @@ void CloseDuringScanTest::closingDuringAScanEndsTheProgramAtOnce()
     QVERIFY(program.waitForFinished(LimitMs));
     const qint64 closingMs = sinceClose.elapsed();
 
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(!errors.contains("Sanitizer") && !errors.contains("runtime error"), qPrintable(errors));
+    VerifyCleanExit(program);
     // Waiting for the scan would have taken the whole probe time-out.
     QVERIFY2(closingMs < ProbeTimeout.count(), qPrintable(QString("closing took %1 ms").arg(closingMs)));
 }

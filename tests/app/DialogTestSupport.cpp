@@ -1,8 +1,12 @@
 #include "DialogTestSupport.h"
 
+#include "app/CMirelundDlg.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -37,6 +41,24 @@ QVariantMap StoredSettingsNow()
         values.insert(key, store.value(key));
     }
     return values;
+}
+
+CMirelundDlg* OpenMainDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<CMirelundDlg*>(widget)) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+void VerifyCleanExit(QProcess& program)
+{
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(!errors.contains("Sanitizer") && !errors.contains("runtime error"), qPrintable(errors));
 }
 
 QObject* ControlNamed(const QWidget& dialog, const char* name)

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+class CMirelundDlg;
+class QProcess;
 class QTreeWidget;
 class QWidget;
 
@@ -16,6 +18,13 @@ void UseTemporarySettingsFolder(const QString& folder);
 void ReplaceStoredSettings(const QVariantMap& values);
 // StoredSettingsNow returns every value of the settings store as it is on disk.
 QVariantMap StoredSettingsNow();
+
+// OpenMainDialog returns the main dialog among the open windows, nullptr when none is open.
+CMirelundDlg* OpenMainDialog();
+
+// VerifyCleanExit checks that a finished program ended by itself with exit code 0
+// and without a sanitizer report.
+void VerifyCleanExit(QProcess& program);
 
 // ControlNamed returns the dialog's child with that member name; a missing one stops the test run.
 QObject* ControlNamed(const QWidget& dialog, const char* name);
