@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTreeWidget>
+#include "controls/CStaticHyperLink.h"
+#include "controls/CxShadeButton.h"
+#include "results/CEnhancedListCtrl.h"
 
-// The classes of the main dialog's custom-drawn controls. Each is its plain Qt
-// base until the custom class takes its place here.
-using ShadeButton = QPushButton;
-using HyperLinkLabel = QLabel;
-using ResultsListControl = QTreeWidget;
+// The classes of the main dialog's custom-drawn controls.
+using ShadeButton = CxShadeButton;
+using HyperLinkLabel = CStaticHyperLink;
+using ResultsListControl = CEnhancedListCtrl;
