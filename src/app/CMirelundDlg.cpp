@@ -15,7 +15,7 @@
 
 #include "BuildSettings.h"
 
-#include <QGroupBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
@@ -103,7 +103,10 @@ void CMirelundDlg::CreateControls()
     QPixmap bannerPicture;
     bannerPicture.loadFromData(bannerFile.data(), static_cast<uint>(bannerFile.size()), "BMP");
     banner->setPixmap(bannerPicture);
-    auto* inputGroup = Place<QGroupBox>(this, "inputGroup", {6, 61, 456, 64});
+    // A group box without a title is only its etched frame; the style's group box
+    // would lay a tinted panel over the gradient inside it.
+    auto* inputGroup = Place<QFrame>(this, "inputGroup", {6, 61, 456, 64});
+    inputGroup->setFrameStyle(QFrame::Box | QFrame::Sunken);
     // Its text is given when the links are set up.
     m_enterpriseLink = Place<HyperLinkLabel>(this, "m_enterpriseLink", {6, 304, 265, 11});
     PlaceRightAlignedLabel(this, "serviceTypeCaption", {90, 107, 60, 8}, "SSL Service Type:");
