@@ -8,6 +8,7 @@
 #include "controls/SystemColours.h"
 #include "results/CEnhancedListCtrl.h"
 #include "results/CHeaderCtrlEx.h"
+#include "support/SurfacePixels.h"
 
 #include "BuildSettings.h"
 
@@ -24,32 +25,15 @@ namespace {
 // The gradient's noise moves a pixel at most this many palette steps either way.
 constexpr int GradientNoise = 8;
 
-QRgb SurfaceRgb(const CShadeDib& surface, int x, int y)
-{
-    return ToQColor(surface.PaletteEntry(surface.PixelIndex(x, y))).rgb();
-}
-
 // The share of the image's pixels that show the surface's pixel at the same place.
 double ShareShowingSurface(const QImage& image, const CShadeDib& surface)
 {
     int same = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            same += image.pixel(x, y) == SurfaceRgb(surface, x, y);
+            same += image.pixel(x, y) == SurfaceRgb(surface, {x, y});
     }
     return double(same) / (image.width() * image.height());
-}
-
-int CountReddish(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 180 && c.green() < 70 && c.blue() < 70;
-        }
-    }
-    return count;
 }
 
 // True when colour is an entry of the gradient's palette no further than the
