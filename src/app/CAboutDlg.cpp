@@ -1,10 +1,10 @@
 #include "app/CAboutDlg.h"
 
-#include "app/AppResources.h"
-#include "app/DialogFonts.h"
 #include "app/DialogUnits.h"
 #include "controls/CStaticHyperLink.h"
 #include "controls/ClickableLabel.h"
+#include "controls/DialogFont.h"
+#include "controls/IconResource.h"
 #include "platform/DesktopOpener.h"
 
 #include "BuildSettings.h"
@@ -75,7 +75,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 
 void CAboutDlg::CreateControls()
 {
-    RegisterAppResources();
+    RegisterIconResources();
     // Resource order.
     PlacePicture(this, "productPicture", {19, 68, 43, 39}, QPixmap(":/bitmap/140.png"));
     m_versionLabel = PlaceLabel(this, "m_versionLabel", {77, 46, 105, 8}, QString("Vantorel v") + VersionText);

@@ -2,21 +2,22 @@
 
 #include "app/AppResources.h"
 #include "app/CAboutDlg.h"
-#include "app/DialogFonts.h"
 #include "app/DialogUnits.h"
 #include "app/ErrorMessage.h"
 #include "app/ScanThread.h"
 #include "app/SettingsStore.h"
 #include "app/UiThreadGate.h"
 #include "app/VersionCheckThread.h"
+#include "controls/DialogFont.h"
+#include "controls/MainDialogButtons.h"
 #include "controls/MainDialogLinks.h"
 #include "probe/HostRules.h"
 #include "results/ReportBanner.h"
+#include "results/ResultsListSetup.h"
 
 #include "BuildSettings.h"
 
-#include <QGroupBox>
-#include <QHeaderView>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
@@ -29,17 +30,6 @@ namespace {
 const char* const StopScanCaption = "Stop Scan";
 const char* const StartScanCaption = "Start Scan";
 const int PortFieldLimit = 499;
-const int RowImageSize = 24;
-
-struct ListColumn {
-    const char* title;
-    int width;
-};
-
-const ListColumn ResultsColumns[ResultColumnCount] = {
-    {"Host IP Address", 120}, {"Port", 80}, {"Cert Subject Name", 120},
-    {"Issue Date", 80},       {"Expiry Date", 80}, {"Status", 200},
-};
 
 // Creates a control of the dialog at its place, given in dialog units, under its member name.
 template <typename Control, typename... Arguments>
@@ -54,9 +44,17 @@ QLabel* PlaceRightAlignedLabel(QWidget* dialog, const char* name, QRect units, c
 {
     auto* label = Place<QLabel>(dialog, name, units, text);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // No background of its own: the dialog's gradient shows behind the text.
+    label->setAutoFillBackground(false);
     return label;
 }
 
+HyperLinkLabel* PlaceLink(QWidget* dialog, const char* name, QRect units, const char* text)
+{
+    auto* link = Place<HyperLinkLabel>(dialog, name, units);
+    link->setText(text);
+    return link;
+}
 
 void GrowToText(QWidget* control)
 {
@@ -102,13 +100,16 @@ void CMirelundDlg::CreateControls()
     m_resultsList = Place<ResultsListControl>(this, "m_resultsList", {6, 132, 456, 159});
     auto* banner = Place<QLabel>(this, "bannerPicture", {0, 0, 470, 62});
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    RegisterAppResources();
     const auto bannerFile = BannerBitmapFile();
     QPixmap bannerPicture;
     bannerPicture.loadFromData(bannerFile.data(), static_cast<uint>(bannerFile.size()), "BMP");
     banner->setPixmap(bannerPicture);
-    auto* inputGroup = Place<QGroupBox>(this, "inputGroup", {6, 61, 456, 64});
-    m_enterpriseLink = Place<HyperLinkLabel>(this, "m_enterpriseLink", {6, 304, 265, 11}, "Enterprise Edition");
+    // A group box without a title is only its etched frame; the style's group box
+    // would lay a tinted panel over the gradient inside it.
+    auto* inputGroup = Place<QFrame>(this, "inputGroup", {6, 61, 456, 64});
+    inputGroup->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    // Its text is given when the links are set up.
+    m_enterpriseLink = Place<HyperLinkLabel>(this, "m_enterpriseLink", {6, 304, 265, 11});
     PlaceRightAlignedLabel(this, "serviceTypeCaption", {90, 107, 60, 8}, "SSL Service Type:");
     m_httpsRadio = Place<QRadioButton>(this, "m_httpsRadio", {167, 108, 32, 8}, "HTTPS");
     m_ldapsRadio = Place<QRadioButton>(this, "m_ldapsRadio", {211, 108, 32, 8}, "LDAPS");
@@ -116,8 +117,8 @@ void CMirelundDlg::CreateControls()
     // room to their right, so they grow rather than cut their texts.
     GrowToText(m_httpsRadio);
     GrowToText(m_ldapsRadio);
-    m_helpLink = Place<HyperLinkLabel>(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
-    m_aboutLink = Place<HyperLinkLabel>(this, "m_aboutLink", {440, 51, 23, 9}, "About");
+    m_helpLink = PlaceLink(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
+    m_aboutLink = PlaceLink(this, "m_aboutLink", {440, 51, 23, 9}, "About");
     m_versionLink = Place<HyperLinkLabel>(this, "m_versionLink", {7, 52, 231, 9});
     m_clearButton = Place<ShadeButton>(this, "m_clearButton", {353, 299, 49, 16}, "&Clear All");
     m_viewCertButton = Place<ShadeButton>(this, "m_viewCertButton", {290, 299, 54, 16}, "&View Cert");
@@ -135,20 +136,14 @@ void CMirelundDlg::CreateControls()
     connect(m_ldapsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnLdapsClicked);
     connect(m_aboutLink, &CStaticHyperLink::showAboutRequested, this, &CMirelundDlg::OnShowAbout);
 
-    m_resultsTable.emplace(m_resultsList, &m_rowImages, m_uiGate);
+    m_resultsTable.emplace(m_resultsList, m_uiGate);
 }
 
 void CMirelundDlg::InitControls()
 {
-    InitResultsList();
-    // The results list's header height and font are set here by its own class.
-    m_rowImages = QIcon(m_hIcon.pixmap(RowImageSize, RowImageSize));
-    m_resultsList->setIconSize(QSize(RowImageSize, RowImageSize));
-    // The shaded buttons get their looks here, in the order Start/Stop, View Cert, Clear All, Report.
+    InitResultsList(m_resultsList, m_hIcon);
+    SetUpMainDialogButtons(*m_startButton, *m_viewCertButton, *m_clearButton, *m_reportButton);
     m_stopScan->store(0);
-    m_linkFont = CellHeightFont("MS Shell Dlg", 13, 700);
-    m_helpLink->setFont(m_linkFont);
-    m_aboutLink->setFont(m_linkFont);
     InitMainDialogLinks({m_aboutLink, m_helpLink, m_versionLink, m_enterpriseLink});
     m_clearButton->setEnabled(false);
     m_viewCertButton->setEnabled(false);
@@ -158,27 +153,9 @@ void CMirelundDlg::InitControls()
     m_hostEdit->setText(DefaultHostName);
 }
 
-void CMirelundDlg::InitResultsList()
+void CMirelundDlg::paintEvent(QPaintEvent*)
 {
-    m_resultsList->setRootIsDecorated(false);
-    m_resultsList->setItemsExpandable(false);
-    m_resultsList->setUniformRowHeights(true);
-    m_resultsList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_resultsList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_resultsList->setAllColumnsShowFocus(true);
-    QHeaderView* header = m_resultsList->header();
-    header->setSectionsMovable(true);
-    header->setStretchLastSection(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_resultsList->setColumnCount(ResultColumnCount);
-    QStringList titles;
-    for (const ListColumn& column : ResultsColumns) {
-        titles << column.title;
-    }
-    m_resultsList->setHeaderLabels(titles);
-    for (int index = 0; index < ResultColumnCount; ++index) {
-        m_resultsList->setColumnWidth(index, ResultsColumns[index].width);
-    }
+    m_background.Paint();
 }
 
 void CMirelundDlg::StartVersionCheckThread()

@@ -2,9 +2,9 @@
 
 #include "app/MainDialogControls.h"
 #include "app/ResultsListTable.h"
+#include "controls/DialogBackground.h"
 
 #include <QDialog>
-#include <QFont>
 #include <QIcon>
 
 #include <atomic>
@@ -50,16 +50,17 @@ signals:
     // ScanningChanged tells that a scan has locked (true) or unlocked (false) the controls.
     void ScanningChanged(bool scanning);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void CreateControls();
     void InitControls();
-    void InitResultsList();
     void StartVersionCheckThread();
     void OnShowAbout(int controlId);
 
     QIcon m_hIcon;
-    QFont m_linkFont;
-    QIcon m_rowImages;
+    DialogBackground m_background{this};
     // Shared with the scan threads, which may outlive the dialog.
     std::shared_ptr<std::atomic<int>> m_stopScan;
     std::shared_ptr<UiThreadGate> m_uiGate;

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "controls/CStaticHyperLink.h"
+#include "controls/CxShadeButton.h"
+#include "results/CEnhancedListCtrl.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTreeWidget>
-
-// The classes of the main dialog's custom-drawn controls. Each is its plain Qt
-// base until the custom class takes its place here.
-using ShadeButton = QPushButton;
+// The classes of the main dialog's custom-drawn controls.
+using ShadeButton = CxShadeButton;
 using HyperLinkLabel = CStaticHyperLink;
-using ResultsListControl = QTreeWidget;
+using ResultsListControl = CEnhancedListCtrl;

@@ -1,9 +1,7 @@
 #include "app/ResultsListTable.h"
 
 #include "app/UiThreadGate.h"
-
-#include <QIcon>
-#include <QTreeWidget>
+#include "results/CEnhancedListCtrl.h"
 
 namespace {
 
@@ -14,9 +12,8 @@ bool IsCell(const QTreeWidget* list, int row, int column)
 
 }
 
-ResultsListTable::ResultsListTable(QTreeWidget* list, const QIcon* rowImage,
-                                   std::shared_ptr<UiThreadGate> gate)
-    : m_list(list), m_rowImage(rowImage), m_gate(std::move(gate))
+ResultsListTable::ResultsListTable(CEnhancedListCtrl* list, std::shared_ptr<UiThreadGate> gate)
+    : m_list(list), m_gate(std::move(gate))
 {
 }
 
@@ -30,12 +27,7 @@ int ResultsListTable::RowCount() const
 int ResultsListTable::AppendRow(const std::string& itemText)
 {
     int row = -1;
-    m_gate->Run([&] {
-        auto* item = new QTreeWidgetItem(m_list);
-        item->setText(ColumnAddress, QString::fromStdString(itemText));
-        item->setIcon(ColumnAddress, *m_rowImage);
-        row = m_list->indexOfTopLevelItem(item);
-    });
+    m_gate->Run([&] { row = m_list->AppendRow(QString::fromStdString(itemText)); });
     return row;
 }
 

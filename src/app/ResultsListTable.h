@@ -4,8 +4,7 @@
 
 #include <memory>
 
-class QIcon;
-class QTreeWidget;
+class CEnhancedListCtrl;
 class UiThreadGate;
 
 // ResultsListTable is the result table over the window's results list. It may be
@@ -13,9 +12,9 @@ class UiThreadGate;
 // through the gate, and after the dialog is gone it sees an empty list.
 class ResultsListTable : public ResultTable {
 public:
-    // ResultsListTable works on list, giving every new row rowImage; both belong to
-    // the dialog and are reached only while the gate is open.
-    ResultsListTable(QTreeWidget* list, const QIcon* rowImage, std::shared_ptr<UiThreadGate> gate);
+    // ResultsListTable works on list, which belongs to the dialog and is reached only
+    // while the gate is open.
+    ResultsListTable(CEnhancedListCtrl* list, std::shared_ptr<UiThreadGate> gate);
 
     int RowCount() const override;
     int AppendRow(const std::string& itemText) override;
@@ -24,7 +23,6 @@ public:
     int SelectedRow() const override;
 
 private:
-    QTreeWidget* m_list;
-    const QIcon* m_rowImage;
+    CEnhancedListCtrl* m_list;
     std::shared_ptr<UiThreadGate> m_gate;
 };

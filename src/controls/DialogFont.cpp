@@ -1,17 +1,34 @@
 #include "controls/DialogFont.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 
-QFont DialogFont(const QString& face, int cellHeight, int weight)
+namespace {
+
+QFont FaceWithStandIn(const QString& face)
 {
-    QFont font(face);
+    QFont font;
+    font.setFamilies(QStringList{face, "DejaVu Sans Condensed"});
+    return font;
+}
+
+} // namespace
+
+QFont DialogFont()
+{
+    QFont font = FaceWithStandIn("Tahoma");
+    font.setPointSize(8);
+    return font;
+}
+
+QFont CellHeightFont(const QString& face, int cellHeight, int weight)
+{
+    QFont font = FaceWithStandIn(face);
     font.setWeight(QFont::Weight(weight));
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleStrategy(QFont::PreferAntialias);
-    // A pixel size is the em height; the wanted height includes the leading above
-    // and below the letters, so shrink until the whole cell fits.
     int pixelSize = qMax(1, cellHeight);
     font.setPixelSize(pixelSize);
     while (pixelSize > 1 && QFontMetrics(font).height() > cellHeight)

@@ -2,10 +2,8 @@
 
 #include <QString>
 
-// The resources are compiled into a static library that nothing else refers to,
-// so they are registered here before the first look-up. Q_INIT_RESOURCE declares
-// a global function and therefore stays outside any namespace.
-static void RegisterResources()
+// Q_INIT_RESOURCE declares a global function and therefore stays outside any namespace.
+void RegisterIconResources()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(vantorel);
@@ -18,6 +16,6 @@ QPixmap LoadIconResource(unsigned id)
 {
     if (id == 0)
         return {};
-    RegisterResources();
+    RegisterIconResources();
     return QPixmap(QStringLiteral(":/icon/%1.png").arg(id));
 }

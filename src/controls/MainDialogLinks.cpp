@@ -39,7 +39,7 @@ void InitMainDialogLinks(const MainDialogLinks& links)
     links.version->SetControlId(VersionLinkId);
     links.enterprise->SetControlId(EnterpriseLinkId);
 
-    const QFont linkFont = DialogFont(LinkFace, 13, 700);
+    const QFont linkFont = CellHeightFont(LinkFace, 13, 700);
     links.help->setFont(linkFont);
     links.about->setFont(linkFont);
 
@@ -48,7 +48,7 @@ void InitMainDialogLinks(const MainDialogLinks& links)
     ConfigureLink(links.help, {QString::fromUtf8(ProductWebPage),
                                QStringLiteral("Get more help on Vantorel"), {}, {}});
 
-    links.version->setFont(DialogFont(LinkFace, 14, 700));
+    links.version->setFont(CellHeightFont(LinkFace, 14, 700));
     ConfigureLink(links.version, {QString::fromUtf8(ProductWebPage),
                                   QStringLiteral("Click here to download New Version of Vantorel"),
                                   QColor(255, 255, 255), {}});

@@ -43,7 +43,7 @@ void InitResultsList(CEnhancedListCtrl* list, const QIcon& rowImage)
         list->setColumnWidth(i, Columns[i].width);
 
     list->SetHeaderHeight(HeaderHeight);
-    list->HeaderCtrl()->setFont(DialogFont(QStringLiteral("MS Shell Dlg"), 12, 600));
+    list->HeaderCtrl()->setFont(CellHeightFont(QStringLiteral("MS Shell Dlg"), 12, 600));
 
     list->setIconSize(QSize(RowImageSize, RowImageSize));
     list->SetRowImage(rowImage);

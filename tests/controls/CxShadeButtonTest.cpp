@@ -2,6 +2,7 @@
 #include "controls/IconResource.h"
 #include "controls/ShadeDib.h"
 #include "controls/SystemColours.h"
+#include "support/SurfacePixels.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,29 +27,12 @@ QRgb Role(QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Activ
     return QGuiApplication::palette().color(group, role).rgb();
 }
 
-QRgb SurfaceRgb(const CShadeDib& surface, QPoint at)
-{
-    return ToQColor(surface.PaletteEntry(surface.PixelIndex(at.x(), at.y()))).rgb();
-}
-
 int CountPixels(const QImage& image, QRgb colour)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) == colour;
-    }
-    return count;
-}
-
-int CountReddish(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 180 && c.green() < 70 && c.blue() < 70;
-        }
     }
     return count;
 }
