@@ -1,0 +1,96 @@
+#include "results/SaveDialogReportChooser.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QStringList Filters = {"HTML File (*.html)", "Text File (*.txt)", "XML File (*.xml)"};
+
+// Runs the chooser and hands the save dialog it opens to answer, which must
+// accept or reject it.
+std::optional<ReportChoice> ChooseWith(const std::function<void(QFileDialog*)>& answer)
+{
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            watcher.stop();
+            answer(dialog);
+        }
+    });
+    watcher.start(10);
+    QWidget owner;
+    owner.show();
+    return SaveDialogReportChooser().Choose(&owner);
+}
+
+} // namespace
+
+// The desktop's save dialog as the report command shows it, answered as a user would.
+class SaveDialogReportChooserTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithTheReportNameAndTheThreeTypesHtmlFirst();
+    void theSelectedFilterGivesTheType_data();
+    void theSelectedFilterGivesTheType();
+    void cancellingChoosesNothing();
+};
+
+void SaveDialogReportChooserTest::opensWithTheReportNameAndTheThreeTypesHtmlFirst()
+{
+    QFileDialog dialog;
+    SaveDialogReportChooser::SetUp(dialog);
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog.nameFilters(), Filters);
+    QCOMPARE(dialog.selectedNameFilter(), Filters.first());
+    QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(dialog.defaultSuffix(), QString());
+    QCOMPARE(dialog.selectedFiles().size(), 1);
+    QCOMPARE(QFileInfo(dialog.selectedFiles().first()).fileName(), QString("SSLScannerReport"));
+}
+
+void SaveDialogReportChooserTest::theSelectedFilterGivesTheType_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<ReportType>("type");
+    QTest::newRow("html as opened") << QString() << "SSLScannerReport" << ReportType::Html;
+    QTest::newRow("text with another extension typed") << Filters[1] << "list.xml" << ReportType::Text;
+    QTest::newRow("xml") << Filters[2] << "my.report.txt" << ReportType::Xml;
+}
+
+void SaveDialogReportChooserTest::theSelectedFilterGivesTheType()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typedName);
+    QFETCH(ReportType, type);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::optional<ReportChoice> choice = ChooseWith([&](QFileDialog* dialog) {
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(typedName);
+        // Accepting as the Save button does; the dialog checks the choice as it would then.
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(choice.has_value());
+    // The path stays as typed: the report command puts the type's extension on it.
+    QCOMPARE(choice->path, folder.filePath(typedName));
+    QCOMPARE(choice->type, type);
+}
+
+void SaveDialogReportChooserTest::cancellingChoosesNothing()
+{
+    const std::optional<ReportChoice> choice = ChooseWith([](QFileDialog* dialog) { dialog->reject(); });
+    QVERIFY(!choice.has_value());
+}
+
+QTEST_MAIN(SaveDialogReportChooserTest)
+#include "SaveDialogReportChooserTest.moc"
