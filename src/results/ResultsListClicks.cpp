@@ -4,14 +4,17 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
-ResultsListClicks::ResultsListClicks(QAbstractItemView* list) : QObject(list), m_list(list)
+ResultsListClicks::ResultsListClicks(QAbstractItemView* list)
+    : QObject(list), m_list(list), m_viewport(list->viewport())
 {
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool ResultsListClicks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_list->viewport())
+    // Compared by address only: while the list is destroyed, its viewport still
+    // gets events and the list is no longer a list.
+    if (watched != m_viewport)
         return false;
     const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
     if (mouse == nullptr)

@@ -28,4 +28,5 @@ protected:
 
 private:
     QAbstractItemView* m_list;
+    QObject* m_viewport;
 };
