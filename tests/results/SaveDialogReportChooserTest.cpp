@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,7 +61,7 @@ void SaveDialogReportChooserTest::theSelectedFilterGivesTheType_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("typedName");
     QTest::addColumn<ReportType>("type");
-    QTest::newRow("html as opened") << QString() << "SSLScannerReport" << ReportType::Html;
+    QTest::newRow("html as opened") << QString() << "report" << ReportType::Html;
     QTest::newRow("text with another extension typed") << Filters[1] << "list.xml" << ReportType::Text;
     QTest::newRow("xml") << Filters[2] << "my.report.txt" << ReportType::Xml;
 }
@@ -75,10 +76,14 @@ void SaveDialogReportChooserTest::theSelectedFilterGivesTheType()
     const std::optional<ReportChoice> choice = ChooseWith([&](QFileDialog* dialog) {
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
-        dialog->setDirectory(folder.path());
-        dialog->selectFile(typedName);
-        // Accepting as the Save button does; the dialog checks the choice as it would then.
-        static_cast<QDialog*>(dialog)->accept();
+        // Typed as a user types: the dialog leaves a name field that has the focus alone
+        // while it lists folders in the background.
+        auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
+        dialog->activateWindow();
+        nameField->setFocus();
+        nameField->selectAll();
+        QTest::keyClicks(nameField, folder.filePath(typedName));
+        QTest::keyClick(nameField, Qt::Key_Return);
     });
     QVERIFY(choice.has_value());
     // The path stays as typed: the report command puts the type's extension on it.
