@@ -1,8 +1,12 @@
 #include "results/SaveDialogReportChooser.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,7 +17,7 @@ namespace {
 
 const QStringList Filters = {"HTML File (*.html)", "Text File (*.txt)", "XML File (*.xml)"};
 
-// Runs the chooser and hands the save dialog it opens to answer, which must
+// Runs the chooser and hands the save dialog it opens to answer, which should
 // accept or reject it.
 std::optional<ReportChoice> ChooseWith(const std::function<void(QFileDialog*)>& answer)
 {
@@ -22,6 +26,9 @@ std::optional<ReportChoice> ChooseWith(const std::function<void(QFileDialog*)>& 
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             watcher.stop();
             answer(dialog);
+            // A dialog the answer failed to close fails the test rather than hanging it.
+            if (dialog->isVisible())
+                dialog->reject();
         }
     });
     watcher.start(10);
@@ -76,14 +83,20 @@ void SaveDialogReportChooserTest::theSelectedFilterGivesTheType()
     const std::optional<ReportChoice> choice = ChooseWith([&](QFileDialog* dialog) {
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
-        // Typed as a user types: the dialog leaves a name field that has the focus alone
-        // while it lists folders in the background.
+        // As a user does: go to the folder, wait for the dialog to list it, type the
+        // name and press Save. The name field keeps what is typed into it while it
+        // has the focus, whatever the listing does.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QSignalSpy listed(model, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(folder.path());
+        if (!QTest::qWaitFor([&] { return listed.count() > 0; }, 5000))
+            return;
         auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
         dialog->activateWindow();
         nameField->setFocus();
         nameField->selectAll();
-        QTest::keyClicks(nameField, folder.filePath(typedName));
-        QTest::keyClick(nameField, Qt::Key_Return);
+        QTest::keyClicks(nameField, typedName);
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
     });
     QVERIFY(choice.has_value());
     // The path stays as typed: the report command puts the type's extension on it.
