@@ -8,17 +8,24 @@
 #include "app/SettingsStore.h"
 #include "app/UiThreadGate.h"
 #include "app/VersionCheckThread.h"
+#include "app/ViewCertificateThread.h"
 #include "controls/DialogFont.h"
 #include "controls/MainDialogButtons.h"
 #include "controls/MainDialogLinks.h"
+#include "platform/Clipboard.h"
 #include "probe/HostRules.h"
+#include "results/CellText.h"
+#include "results/CopyRowText.h"
 #include "results/ReportBanner.h"
+#include "results/ReportCommand.h"
+#include "results/ResultsListClicks.h"
 #include "results/ResultsListSetup.h"
 
 #include "BuildSettings.h"
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QRadioButton>
 
@@ -30,6 +37,10 @@ namespace {
 const char* const StopScanCaption = "Stop Scan";
 const char* const StartScanCaption = "Start Scan";
 const int PortFieldLimit = 499;
+// A click enables View Cert for a subject of this many characters; a double click
+// opens the viewer for any subject at all.
+const std::size_t ViewCertClickMinimum = 2;
+const std::size_t ViewCertDoubleClickMinimum = 1;
 
 // Creates a control of the dialog at its place, given in dialog units, under its member name.
 template <typename Control, typename... Arguments>
@@ -79,6 +90,7 @@ CMirelundDlg::CMirelundDlg(QWidget* parent)
     CreateControls();
     setWindowIcon(m_hIcon);
     InitControls();
+    ConnectListCommands();
     LoadSettings();
     StartVersionCheckThread();
     m_startButton->setFocus();
@@ -252,4 +264,75 @@ void CMirelundDlg::LeaveScanningState()
     }
     m_startButton->setText(StartScanCaption);
     emit ScanningChanged(false);
+}
+
+void CMirelundDlg::ConnectListCommands()
+{
+    m_copyRowBitmap = QPixmap(":/bitmap/150.png");
+    m_listMenuPopup = new QMenu("Menu", this);
+    m_listMenuPopup->setObjectName("m_listMenuPopup");
+    m_listMenuPopup->addAction(QIcon(m_copyRowBitmap), "Copy Row", this, &CMirelundDlg::OnCopyRow);
+
+    connect(m_viewCertButton, &QPushButton::clicked, this, &CMirelundDlg::OnViewCert);
+    connect(m_clearButton, &QPushButton::clicked, this, &CMirelundDlg::OnClearAll);
+    connect(m_reportButton, &QPushButton::clicked, this, &CMirelundDlg::OnReport);
+    auto* clicks = new ResultsListClicks(m_resultsList);
+    connect(clicks, &ResultsListClicks::Clicked, this, &CMirelundDlg::OnListClick);
+    connect(clicks, &ResultsListClicks::DoubleClicked, this, &CMirelundDlg::OnListDoubleClick);
+    connect(clicks, &ResultsListClicks::RightClicked, this, &CMirelundDlg::OnListRightClick);
+}
+
+void CMirelundDlg::StartViewCertificateThread()
+{
+    std::thread(ViewCertificateThread, ViewCertificateJob{m_uiGate, *m_resultsTable, this, m_viewCertButton}).detach();
+}
+
+void CMirelundDlg::OnViewCert()
+{
+    if (m_resultsTable->SelectedRow() >= 0) {
+        StartViewCertificateThread();
+    }
+}
+
+void CMirelundDlg::OnClearAll()
+{
+    m_resultsList->clear();
+}
+
+void CMirelundDlg::OnCopyRow()
+{
+    const int row = m_resultsTable->SelectedRow();
+    if (row >= 0) {
+        CopyTextToClipboard(CopyRowText(*m_resultsTable, row));
+    }
+}
+
+void CMirelundDlg::OnReport()
+{
+    ReportCommand(this, *m_resultsTable).Run();
+}
+
+void CMirelundDlg::OnListClick()
+{
+    const int row = m_resultsTable->SelectedRow();
+    if (row < 0) {
+        m_viewCertButton->setEnabled(false);
+    } else if (TrimmedCellLength(*m_resultsTable, row, ColumnSubject) >= ViewCertClickMinimum) {
+        m_viewCertButton->setEnabled(true);
+    }
+}
+
+void CMirelundDlg::OnListDoubleClick()
+{
+    const int row = m_resultsTable->SelectedRow();
+    if (row >= 0 && TrimmedCellLength(*m_resultsTable, row, ColumnSubject) >= ViewCertDoubleClickMinimum) {
+        StartViewCertificateThread();
+    }
+}
+
+void CMirelundDlg::OnListRightClick(const QPoint& globalPosition)
+{
+    if (m_resultsTable->SelectedRow() >= 0) {
+        m_listMenuPopup->exec(globalPosition);
+    }
 }

@@ -6,12 +6,14 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPixmap>
 
 #include <atomic>
 #include <memory>
 #include <optional>
 
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class UiThreadGate;
 
@@ -40,6 +42,22 @@ public:
     void EnterScanningState();
     // LeaveScanningState unlocks them again and restores "Start Scan".
     void LeaveScanningState();
+    // OnViewCert shows the selected row's certificate in the viewer; with no row
+    // selected it does nothing.
+    void OnViewCert();
+    // OnClearAll removes every row and leaves the buttons as they are.
+    void OnClearAll();
+    // OnCopyRow puts the selected row's line on the clipboard.
+    void OnCopyRow();
+    // OnReport writes the list as a report the user names and opens it.
+    void OnReport();
+    // OnListClick enables View Cert for a row with a subject name of two or more
+    // characters and disables it when no row is selected.
+    void OnListClick();
+    // OnListDoubleClick shows the certificate of a row that has a subject name.
+    void OnListDoubleClick();
+    // OnListRightClick shows the list's menu at globalPosition when a row is selected.
+    void OnListRightClick(const QPoint& globalPosition);
     // WorkerGate lets an observer see when the last worker thread has let go of
     // the dialog's gate.
     std::weak_ptr<const UiThreadGate> WorkerGate() const { return m_uiGate; }
@@ -58,6 +76,8 @@ private:
     void InitControls();
     void StartVersionCheckThread();
     void OnShowAbout(int controlId);
+    void ConnectListCommands();
+    void StartViewCertificateThread();
 
     QIcon m_hIcon;
     DialogBackground m_background{this};
@@ -78,6 +98,8 @@ private:
     QLineEdit* m_portEdit = nullptr;
     HyperLinkLabel* m_enterpriseLink = nullptr;
     ShadeButton* m_reportButton = nullptr;
+    QMenu* m_listMenuPopup = nullptr;
+    QPixmap m_copyRowBitmap;
 
     // The results list as the core sees it; copies go to the scan threads.
     std::optional<ResultsListTable> m_resultsTable;

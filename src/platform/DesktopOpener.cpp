@@ -1,22 +1,21 @@
 #include "platform/DesktopOpener.h"
 
+#include "platform/InstalledInstance.h"
 #include "platform/SystemDesktopOpener.h"
 
 namespace {
 
-DesktopOpener* installedOpener = nullptr;
+InstalledInstance<DesktopOpener> installedOpener;
 
 } // namespace
 
 DesktopOpener& DesktopOpener::Current()
 {
     static SystemDesktopOpener systemOpener;
-    return installedOpener ? *installedOpener : systemOpener;
+    return installedOpener.Get(systemOpener);
 }
 
 DesktopOpener* DesktopOpener::Install(DesktopOpener* opener)
 {
-    DesktopOpener* previous = installedOpener;
-    installedOpener = opener;
-    return previous;
+    return installedOpener.Replace(opener);
 }

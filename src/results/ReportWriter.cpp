@@ -1,6 +1,7 @@
 #include "results/ReportWriter.h"
 
 #include "BuildSettings.h"
+#include "results/CellText.h"
 #include "results/ReportBanner.h"
 #include "results/ResultTable.h"
 
@@ -58,18 +59,6 @@ namespace {
 // others. The cut never splits a UTF-8 sequence.
 constexpr std::size_t HtmlCellLimit = 999;
 constexpr std::size_t TextCellLimit = 9999;
-
-std::string CellText(const ResultTable& table, int row, int column, std::size_t limit)
-{
-    std::string text = table.Cell(row, column);
-    if (text.size() > limit) {
-        std::size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
-    return text;
-}
 
 std::string Escaped(const std::string& text)
 {
@@ -180,7 +169,7 @@ void ReportWriter::WriteHtml(ReportFile& file) const
     for (int row = 0; row < m_table.RowCount(); ++row) {
         std::string block = row % 2 == 0 ? "<tr class=\"firstrow\">" : "<tr class=\"secondrow\">";
         for (int column = 0; column < ResultColumnCount; ++column)
-            block += "<td>" + Escaped(CellText(m_table, row, column, HtmlCellLimit)) + "</td>";
+            block += "<td>" + Escaped(ReadCellText(m_table, row, column, HtmlCellLimit)) + "</td>";
         file.Write(block + "</tr>");
     }
     file.Write("</table> <br/><br/><br/>");
@@ -198,7 +187,7 @@ void ReportWriter::WriteText(ReportFile& file) const
     for (int row = 0; row < m_table.RowCount(); ++row) {
         for (int column = 0; column < ResultColumnCount; ++column) {
             file.Write(TextLabels[column]);
-            file.Write(CellText(m_table, row, column, TextCellLimit));
+            file.Write(ReadCellText(m_table, row, column, TextCellLimit));
         }
         file.Write("\n" + std::string(38, '-') + "\n");
     }
@@ -216,7 +205,7 @@ void ReportWriter::WriteXml(ReportFile& file) const
         file.Write("\n\n<ssl_certificate>");
         for (int column = 0; column < ResultColumnCount; ++column) {
             const std::string element(XmlElements[column]);
-            file.Write("\n   <" + element + ">" + Escaped(CellText(m_table, row, column, TextCellLimit)) + "</"
+            file.Write("\n   <" + element + ">" + Escaped(ReadCellText(m_table, row, column, TextCellLimit)) + "</"
                        + element + ">");
         }
         file.Write("\n</ssl_certificate>");

@@ -80,6 +80,52 @@ QStringList RowTexts(const QTreeWidget* list, int row)
     return texts;
 }
 
+QTreeWidgetItem* AppendListRow(QTreeWidget* list, const QStringList& cells)
+{
+    return new QTreeWidgetItem(list, cells);
+}
+
+void ClickList(QTreeWidget* list, Qt::MouseButton button, QPoint position)
+{
+    QTest::mouseClick(list->viewport(), button, {}, position);
+}
+
+void DoubleClickList(QTreeWidget* list, QPoint position)
+{
+    // QTest's double click alone is the double-click event without the clicks around it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, position);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, position);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, position);
+}
+
+QPoint RowCentre(const QTreeWidget* list, int row)
+{
+    return list->visualItemRect(list->topLevelItem(row)).center();
+}
+
+QPoint BelowTheRows(const QTreeWidget* list)
+{
+    const QRect area = list->viewport()->rect();
+    return {area.center().x(), area.bottom() - 2};
+}
+
+WindowAnswerer::WindowAnswerer(Kind kind, std::function<void(QWidget*)> answer)
+    : m_kind(kind), m_answer(std::move(answer))
+{
+    connect(&m_timer, &QTimer::timeout, this, &WindowAnswerer::Look);
+    m_timer.start(10);
+}
+
+void WindowAnswerer::Look()
+{
+    QWidget* window = m_kind == ModalWindow ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
+    if (window == nullptr || !window->isVisible()) {
+        return;
+    }
+    ++m_answered;
+    m_answer(window);
+}
+
 MessageBoxCatcher::MessageBoxCatcher()
 {
     connect(&m_timer, &QTimer::timeout, this, &MessageBoxCatcher::Answer);

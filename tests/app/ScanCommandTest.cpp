@@ -4,6 +4,7 @@
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -33,6 +34,7 @@ private slots:
     void enterInHostFieldScansAndEachScanAppendsARow();
     void controlsAreLockedDuringTheScanAndUnlockedAfter_data();
     void controlsAreLockedDuringTheScanAndUnlockedAfter();
+    void viewCertShowsTheScannedCertificate();
 
 private:
     template <typename Control>
@@ -76,7 +78,9 @@ void ScanCommandTest::init()
 
 void ScanCommandTest::cleanup()
 {
+    const std::weak_ptr<const UiThreadGate> gate = m_dialog->WorkerGate();
     m_dialog.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.expired(), ScanLimitMs);
 }
 
 void ScanCommandTest::ScanWithEnter()
@@ -144,6 +148,34 @@ void ScanCommandTest::controlsAreLockedDuringTheScanAndUnlockedAfter()
     QCOMPARE(captionDuring, QString("Stop Scan"));
     QCOMPARE(control->isEnabled(), enabledAfter);
     QCOMPARE(startButton->text(), QString("Start Scan"));
+}
+
+void ScanCommandTest::viewCertShowsTheScannedCertificate()
+{
+    ScanWithEnter();
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    auto* viewCert = Find<QPushButton>("m_viewCertButton");
+    ClickList(list, Qt::LeftButton, RowCentre(list, 0));
+    QVERIFY(viewCert->isEnabled());
+
+    QString title;
+    QStringList general;
+    bool enabledMeanwhile = true;
+    WindowAnswerer answerer(WindowAnswerer::ModalWindow, [&](QWidget* viewer) {
+        title = viewer->windowTitle();
+        for (const char* name : {"m_issuedToLabel", "m_issuedByLabel", "m_validFromLabel", "m_validToLabel"})
+            general << viewer->findChild<QLabel*>(name)->text();
+        enabledMeanwhile = viewCert->isEnabled();
+        QTest::mouseClick(viewer->findChild<QPushButton*>("m_closeButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(viewCert, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Answered(), 1, ScanLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ScanLimitMs);
+
+    QCOMPARE(title, QString("SSL Certificate of 127.0.0.1"));
+    QCOMPARE(general, QStringList({"Vantorel Test Server", "Vantorel Test Server", "2020-01-02 00:00:00 UTC",
+                                   "2040-03-04 00:00:00 UTC"}));
+    QVERIFY(!enabledMeanwhile);
 }
 
 QTEST_MAIN(ScanCommandTest)
