@@ -238,6 +238,9 @@ void CMirelundDlg::OnStartScan()
     target.port = ReadPortText(m_portEdit->text().left(PortFieldLimit).toStdString());
     SaveSettings();
 
+    // The button turns into Stop Scan before the thread starts, so a second press
+    // that follows at once asks this scan to stop rather than starting another.
+    EnterScanningState();
     // The scan thread gets its own copy of the target: it must not read the
     // dialog's members, which may be gone before it ends.
     std::thread(ScanThread, this, ScanJob{m_uiGate, *m_resultsTable, m_stopScan, target}).detach();

@@ -6,7 +6,6 @@
 
 void ScanThread(CMirelundDlg* dialog, ScanJob job)
 {
-    job.gate->Run([dialog] { dialog->EnterScanningState(); });
     ScanHost(job.table, job.target, *job.stopScan);
     job.gate->Run([dialog] { dialog->LeaveScanningState(); });
 }

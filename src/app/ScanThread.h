@@ -17,7 +17,7 @@ struct ScanJob {
     ScanTarget target;
 };
 
-// ScanThread runs one scan: locks the dialog's controls, scans the host into the
-// results list and unlocks them again. The dialog is reached only through the
+// ScanThread runs one scan, started with the dialog's controls already locked:
+// scans the host into the results list and unlocks them again. The dialog is reached only through the
 // gate, so it may close at any moment.
 void ScanThread(CMirelundDlg* dialog, ScanJob job);

@@ -35,6 +35,7 @@ private slots:
     void stopPressSavesNothingAndStartsNoSecondScan_data();
     void stopPressSavesNothingAndStartsNoSecondScan();
     void stopBeforeTheRowEndsTheScanWithoutARow();
+    void secondPressAtOnceStopsTheScanAndStartsNoOther();
     void closingDuringAScanLeavesTheScanNothingToTouch();
 
 private:
@@ -118,8 +119,8 @@ void ScanStopTest::stopPressSavesNothingAndStartsNoSecondScan()
 void ScanStopTest::stopBeforeTheRowEndsTheScanWithoutARow()
 {
     auto* startButton = Find<QPushButton>("m_startButton");
-    // The press lands while the scan thread waits for its relabelling, so it comes
-    // before the scan looks at the stop request.
+    // The press lands as the button turns into Stop Scan, before the scan thread
+    // starts, so it comes before the scan looks at the stop request.
     connect(m_dialog.get(), &CMirelundDlg::ScanningChanged, this, [startButton](bool scanning) {
         if (scanning) {
             startButton->click();
@@ -135,6 +136,26 @@ void ScanStopTest::stopBeforeTheRowEndsTheScanWithoutARow()
     QVERIFY(!Find<QPushButton>("m_clearButton")->isEnabled());
     QVERIFY(!Find<QPushButton>("m_reportButton")->isEnabled());
     QVERIFY(Find<QWidget>("m_httpsRadio")->isEnabled());
+}
+
+void ScanStopTest::secondPressAtOnceStopsTheScanAndStartsNoOther()
+{
+    auto* startButton = Find<QPushButton>("m_startButton");
+    QSignalSpy scanning(m_dialog.get(), &CMirelundDlg::ScanningChanged);
+    // No event loop between the presses: a scan thread has had no chance to
+    // call back into the window yet.
+    startButton->click();
+    startButton->click();
+    QCOMPARE(startButton->text(), QString("Stop Scan"));
+    QVERIFY(!Find<QWidget>("m_httpsRadio")->isEnabled());
+    QCOMPARE(scanning.count(), 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(startButton->text(), QString("Start Scan"), ScanLimitMs);
+    QCOMPARE(scanning.count(), 2);
+    // The stop request may come before the scan connects or after; either way
+    // there is one scan, so at most one connection and one row.
+    QVERIFY(m_peer->AcceptedConnections() <= 1);
+    QVERIFY(Find<QTreeWidget>("m_resultsList")->topLevelItemCount() <= 1);
 }
 
 void ScanStopTest::closingDuringAScanLeavesTheScanNothingToTouch()
