@@ -97,6 +97,15 @@ int OpenPrivateFileForWriting(const std::string& path)
     return OpenRegularFileAt(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
+bool IsReadableRegularFile(const std::string& path)
+{
+    const int descriptor = OpenRegularFileAt(AT_FDCWD, path, O_RDONLY);
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
+    return true;
+}
+
 int OpenUserCacheFile(const std::string& folderName, const std::string& fileName, int flags)
 {
     if (!IsPlainName(folderName) || !IsPlainName(fileName))

@@ -20,6 +20,10 @@ std::string UserCacheSubfolder(const std::string& folderName);
 // and refuses anything but a regular file, without blocking on a FIFO.
 int OpenPrivateFileForWriting(const std::string& path);
 
+// IsReadableRegularFile tells whether path names a regular file this user can
+// open for reading, without following a symbolic link at its name or blocking on a FIFO.
+bool IsReadableRegularFile(const std::string& path);
+
 // OpenUserCacheFile opens a file of a sub-folder of the user cache folder with the
 // given open flags and returns its descriptor, or -1. With O_CREAT the sub-folder
 // is made first (mode 0700). A symbolic link is followed neither at the sub-folder

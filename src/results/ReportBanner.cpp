@@ -4,7 +4,6 @@
 #include "platform/UserCacheFolder.h"
 
 #include <cstdint>
-#include <fcntl.h>
 #include <unistd.h>
 
 extern const unsigned char BannerBitmap[];
@@ -38,16 +37,6 @@ uint64_t ColourTableBytes(uint32_t bitsPerPixel, uint32_t coloursUsed)
     if (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8)
         return 4ull << bitsPerPixel;
     return 0;
-}
-
-bool CanOpenForReading(const std::string& path)
-{
-    // Non-blocking, so a FIFO planted at the path cannot stall the report.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    close(descriptor);
-    return true;
 }
 
 } // namespace
@@ -97,7 +86,7 @@ std::string ReportBannerPath()
 
 bool ExtractReportBanner(const std::string& path)
 {
-    if (CanOpenForReading(path))
+    if (IsReadableRegularFile(path))
         return true;
 
     const std::span<const unsigned char> dib = BannerBitmapInfo();

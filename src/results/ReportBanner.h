@@ -23,7 +23,7 @@ std::optional<std::array<unsigned char, 14>> BitmapFileHeader(std::span<const un
 // there is no cache folder.
 std::string ReportBannerPath();
 
-// ExtractReportBanner makes sure the banner exists as a BMP file at path. A file that
+// ExtractReportBanner makes sure the banner exists as a BMP file at path. A regular file that
 // can be read there is used unchanged and never rewritten; otherwise it is written
 // (mode 0600, never through a symbolic link). True when the file exists afterwards.
 bool ExtractReportBanner(const std::string& path);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +72,21 @@ TEST(ReportBanner, LeavesAnExistingFileUntouched)
     EXPECT_TRUE(ExtractReportBanner(path));
 
     EXPECT_EQ(ReadFileBytes(path), "not a picture at all");
+}
+
+TEST(ReportBanner, TakesOnlyARegularFileForAnExistingBanner)
+{
+    const std::string folder = FreshTestFolder("banner-not-a-file");
+    const std::string directory = folder + "directory.bmp";
+    std::filesystem::create_directory(directory);
+    const std::string fifo = folder + "fifo.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    for (const std::string& path : {directory, fifo}) {
+        SCOPED_TRACE(path);
+        // Neither can be read as a picture nor replaced by one.
+        EXPECT_FALSE(ExtractReportBanner(path));
+    }
 }
 
 TEST(ReportBanner, NeverWritesThroughASymbolicLink)
