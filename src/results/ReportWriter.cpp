@@ -77,6 +77,28 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
+// A path as it goes into a file:// URL: every byte but the unreserved characters
+// and '/' is percent-encoded, so blanks, quotes and '%' in it cannot change the URL.
+std::string PercentEncodedPath(const std::string& path)
+{
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        // ASCII only, whatever the locale says of the bytes above it.
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letterOrDigit || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += c;
+        } else {
+            out += '%';
+            out += HexDigits[byte >> 4];
+            out += HexDigits[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 constexpr std::string_view HtmlHead =
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"
@@ -164,7 +186,7 @@ void ReportWriter::WriteHtml(ReportFile& file) const
 
     file.Write(HtmlHead);
     file.Write("<a style='border:0px;' href=\"" + m_settings.productWebPage + "\" target='_blank'> <img src=\"file://"
-               + m_settings.bannerPath + "\" style='border:0px;' width='100%' ></a><br>");
+               + Escaped(PercentEncodedPath(m_settings.bannerPath)) + "\" style='border:0px;' width='100%' ></a><br>");
     file.Write(HtmlTableHead);
     for (int row = 0; row < m_table.RowCount(); ++row) {
         std::string block = row % 2 == 0 ? "<tr class=\"firstrow\">" : "<tr class=\"secondrow\">";

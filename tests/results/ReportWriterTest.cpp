@@ -142,3 +142,19 @@ TEST(ReportWriter, CutsLongCellsAtTheWritersBufferWithoutSplittingACharacter)
         EXPECT_EQ(report.substr(start + c.open.size(), end - start - c.open.size()), subject.substr(0, c.kept));
     }
 }
+
+TEST(ReportWriter, PercentEncodesTheBannerPathInTheHtmlPage)
+{
+    MemoryResultTable table;
+    ReportSettings settings = GoldenSettings();
+    settings.bannerPath = "/nonexistent-vantorel-cache/a b\"c%d<e/banner.bmp";
+    const ReportWriter writer(table, settings);
+    const std::string path = FreshTestFolder("banner-url") + "report.html";
+
+    ASSERT_TRUE(writer.Write(ReportType::Html, path).written);
+
+    const std::string report = ReadFileBytes(path);
+    EXPECT_NE(report.find("<img src=\"file:///nonexistent-vantorel-cache/a%20b%22c%25d%3Ce/banner.bmp\" style="),
+              std::string::npos)
+        << report;
+}
