@@ -9,11 +9,14 @@
 #include "app/UiThreadGate.h"
 #include "app/VersionCheckThread.h"
 #include "app/ViewCertificateThread.h"
+#include "controls/CStaticHyperLink.h"
+#include "controls/CxShadeButton.h"
 #include "controls/DialogFont.h"
 #include "controls/MainDialogButtons.h"
 #include "controls/MainDialogLinks.h"
 #include "platform/Clipboard.h"
 #include "probe/HostRules.h"
+#include "results/CEnhancedListCtrl.h"
 #include "results/CellText.h"
 #include "results/CopyRowText.h"
 #include "results/ReportBanner.h"
@@ -60,9 +63,9 @@ QLabel* PlaceRightAlignedLabel(QWidget* dialog, const char* name, QRect units, c
     return label;
 }
 
-HyperLinkLabel* PlaceLink(QWidget* dialog, const char* name, QRect units, const char* text)
+CStaticHyperLink* PlaceLink(QWidget* dialog, const char* name, QRect units, const char* text)
 {
-    auto* link = Place<HyperLinkLabel>(dialog, name, units);
+    auto* link = Place<CStaticHyperLink>(dialog, name, units);
     link->setText(text);
     return link;
 }
@@ -105,11 +108,11 @@ CMirelundDlg::~CMirelundDlg()
 void CMirelundDlg::CreateControls()
 {
     // Resource order, which is also the tab order.
-    m_startButton = Place<ShadeButton>(this, "m_startButton", {374, 98, 78, 20}, "&Start Scan");
+    m_startButton = Place<CxShadeButton>(this, "m_startButton", {374, 98, 78, 20}, "&Start Scan");
     m_startButton->setDefault(true);
     PlaceRightAlignedLabel(this, "hostCaption", {39, 76, 111, 9}, "Host Name or IP Address:");
     m_hostEdit = Place<QLineEdit>(this, "m_hostEdit", {167, 74, 146, 12});
-    m_resultsList = Place<ResultsListControl>(this, "m_resultsList", {6, 132, 456, 159});
+    m_resultsList = Place<CEnhancedListCtrl>(this, "m_resultsList", {6, 132, 456, 159});
     auto* banner = Place<QLabel>(this, "bannerPicture", {0, 0, 470, 62});
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const auto bannerFile = BannerBitmapFile();
@@ -121,7 +124,7 @@ void CMirelundDlg::CreateControls()
     auto* inputGroup = Place<QFrame>(this, "inputGroup", {6, 61, 456, 64});
     inputGroup->setFrameStyle(QFrame::Box | QFrame::Sunken);
     // Its text is given when the links are set up.
-    m_enterpriseLink = Place<HyperLinkLabel>(this, "m_enterpriseLink", {6, 304, 265, 11});
+    m_enterpriseLink = Place<CStaticHyperLink>(this, "m_enterpriseLink", {6, 304, 265, 11});
     PlaceRightAlignedLabel(this, "serviceTypeCaption", {90, 107, 60, 8}, "SSL Service Type:");
     m_httpsRadio = Place<QRadioButton>(this, "m_httpsRadio", {167, 108, 32, 8}, "HTTPS");
     m_ldapsRadio = Place<QRadioButton>(this, "m_ldapsRadio", {211, 108, 32, 8}, "LDAPS");
@@ -131,12 +134,12 @@ void CMirelundDlg::CreateControls()
     GrowToText(m_ldapsRadio);
     m_helpLink = PlaceLink(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
     m_aboutLink = PlaceLink(this, "m_aboutLink", {440, 51, 23, 9}, "About");
-    m_versionLink = Place<HyperLinkLabel>(this, "m_versionLink", {7, 52, 231, 9});
-    m_clearButton = Place<ShadeButton>(this, "m_clearButton", {353, 299, 49, 16}, "&Clear All");
-    m_viewCertButton = Place<ShadeButton>(this, "m_viewCertButton", {290, 299, 54, 16}, "&View Cert");
+    m_versionLink = Place<CStaticHyperLink>(this, "m_versionLink", {7, 52, 231, 9});
+    m_clearButton = Place<CxShadeButton>(this, "m_clearButton", {353, 299, 49, 16}, "&Clear All");
+    m_viewCertButton = Place<CxShadeButton>(this, "m_viewCertButton", {290, 299, 54, 16}, "&View Cert");
     PlaceRightAlignedLabel(this, "portCaption", {90, 91, 60, 8}, "SSL Port:");
     m_portEdit = Place<QLineEdit>(this, "m_portEdit", {167, 90, 146, 12});
-    m_reportButton = Place<ShadeButton>(this, "m_reportButton", {413, 299, 49, 16}, "Report");
+    m_reportButton = Place<CxShadeButton>(this, "m_reportButton", {413, 299, 49, 16}, "Report");
 
     // The banner and the frame are drawn under the controls they overlap, and
     // must not take their clicks.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/MainDialogControls.h"
 #include "app/ResultsListTable.h"
 #include "controls/DialogBackground.h"
 
@@ -12,6 +11,9 @@
 #include <memory>
 #include <optional>
 
+class CEnhancedListCtrl;
+class CStaticHyperLink;
+class CxShadeButton;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -85,19 +87,19 @@ private:
     std::shared_ptr<std::atomic<int>> m_stopScan;
     std::shared_ptr<UiThreadGate> m_uiGate;
 
-    ShadeButton* m_startButton = nullptr;
-    ResultsListControl* m_resultsList = nullptr;
+    CxShadeButton* m_startButton = nullptr;
+    CEnhancedListCtrl* m_resultsList = nullptr;
     QLineEdit* m_hostEdit = nullptr;
     QRadioButton* m_httpsRadio = nullptr;
     QRadioButton* m_ldapsRadio = nullptr;
-    HyperLinkLabel* m_helpLink = nullptr;
-    HyperLinkLabel* m_aboutLink = nullptr;
-    HyperLinkLabel* m_versionLink = nullptr;
-    ShadeButton* m_clearButton = nullptr;
-    ShadeButton* m_viewCertButton = nullptr;
+    CStaticHyperLink* m_helpLink = nullptr;
+    CStaticHyperLink* m_aboutLink = nullptr;
+    CStaticHyperLink* m_versionLink = nullptr;
+    CxShadeButton* m_clearButton = nullptr;
+    CxShadeButton* m_viewCertButton = nullptr;
     QLineEdit* m_portEdit = nullptr;
-    HyperLinkLabel* m_enterpriseLink = nullptr;
-    ShadeButton* m_reportButton = nullptr;
+    CStaticHyperLink* m_enterpriseLink = nullptr;
+    CxShadeButton* m_reportButton = nullptr;
     QMenu* m_listMenuPopup = nullptr;
     QPixmap m_copyRowBitmap;
 

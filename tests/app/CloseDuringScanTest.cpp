@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>

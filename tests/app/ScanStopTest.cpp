@@ -4,6 +4,7 @@
 #include "support/FakeServer.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
