@@ -3,7 +3,6 @@
 #include "probe/ByteWriter.h"
 #include "probe/TlsConstants.h"
 
-#include <algorithm>
 #include <openssl/rand.h>
 
 namespace {
@@ -103,11 +102,6 @@ const KeyShare* ModernHello::ShareFor(uint16_t group) const
         }
     }
     return nullptr;
-}
-
-bool ModernHello::OffersSuite(uint16_t suite)
-{
-    return std::find(std::begin(CipherSuites), std::end(CipherSuites), suite) != std::end(CipherSuites);
 }
 
 std::vector<uint8_t> ModernHello::Message() const

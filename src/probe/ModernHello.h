@@ -29,8 +29,6 @@ public:
     bool Retry(uint16_t group, std::span<const uint8_t> cookie);
     // ShareFor returns the key share of group, nullptr when none was offered.
     const KeyShare* ShareFor(uint16_t group) const;
-    // OffersSuite tells whether suite is among the cipher suites offered.
-    static bool OffersSuite(uint16_t suite);
 
 private:
     ModernHello() = default;

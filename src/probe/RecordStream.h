@@ -24,8 +24,6 @@ public:
     // Next takes the next whole record; Malformed when a header states a length
     // no record may have.
     Result Next(ReceivedRecord& record);
-    // HasPartialRecord tells whether bytes of an unfinished record are waiting.
-    bool HasPartialRecord() const { return m_offset < m_buffer.size(); }
 
 private:
     std::vector<uint8_t> m_buffer;
