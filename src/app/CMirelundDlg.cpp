@@ -39,7 +39,6 @@ namespace {
 
 const char* const StopScanCaption = "Stop Scan";
 const char* const StartScanCaption = "Start Scan";
-const int PortFieldLimit = 499;
 // A click enables View Cert for a subject of this many characters; a double click
 // opens the viewer for any subject at all.
 const std::size_t ViewCertClickMinimum = 2;
@@ -238,7 +237,7 @@ void CMirelundDlg::OnStartScan()
         ShowErrorMessage(this, HostTextErrorMessage(error));
         return;
     }
-    target.port = ReadPortText(m_portEdit->text().left(PortFieldLimit).toStdString());
+    target.port = ReadPortText(m_portEdit->text().toStdString());
     SaveSettings();
 
     // The button turns into Stop Scan before the thread starts, so a second press

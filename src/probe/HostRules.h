@@ -26,7 +26,8 @@ bool ResolveHostAddress(const std::string& hostName, uint32_t& address);
 HostTextError ReadHostText(const std::string& hostText, ScanTarget& target);
 // HostTextErrorMessage returns the message box text of an input error.
 const char* HostTextErrorMessage(HostTextError error);
-// ReadPortText takes the decimal value of a port text; no number, or 0, gives 443.
+// ReadPortText takes the decimal value of a port text, of which only the first
+// 499 bytes count; no number, or 0, gives 443.
 int ReadPortText(const std::string& portText);
 // FormatDottedAddress forms "%d.%d.%d.%d", most significant byte first.
 std::string FormatDottedAddress(uint32_t address);
