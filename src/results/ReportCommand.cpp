@@ -1,6 +1,6 @@
 #include "results/ReportCommand.h"
 
-#include "app/ErrorMessage.h"
+#include "controls/ErrorMessage.h"
 #include "platform/DesktopOpener.h"
 #include "results/ReportFilePath.h"
 #include "results/ReportFileChooser.h"

@@ -1,4 +1,4 @@
-#include "app/ErrorMessage.h"
+#include "controls/ErrorMessage.h"
 
 #include <QMessageBox>
 
