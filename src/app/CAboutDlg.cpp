@@ -25,14 +25,6 @@ const char* const ContactLine = "E-mail: vantorel@orvenhale.example.org";
 const char* const LegalLine = "Copyright (C) 2026 Orvenhale. All rights reserved.";
 const char* const Subtitle = "TLS certificate checker";
 
-template <typename Control>
-Control* Place(QWidget* dialog, const char* name, QRect units)
-{
-    auto* control = new Control(dialog);
-    PlaceControl(control, name, units);
-    return control;
-}
-
 QLabel* PlaceLabel(QWidget* dialog, const char* name, QRect units, const QString& text)
 {
     auto* label = Place<QLabel>(dialog, name, units);

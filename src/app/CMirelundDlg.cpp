@@ -44,15 +44,6 @@ const char* const StartScanCaption = "Start Scan";
 const std::size_t ViewCertClickMinimum = 2;
 const std::size_t ViewCertDoubleClickMinimum = 1;
 
-// Creates a control of the dialog at its place, given in dialog units, under its member name.
-template <typename Control, typename... Arguments>
-Control* Place(QWidget* dialog, const char* name, QRect units, Arguments&&... arguments)
-{
-    auto* control = new Control(std::forward<Arguments>(arguments)..., dialog);
-    PlaceControl(control, name, units);
-    return control;
-}
-
 QLabel* PlaceRightAlignedLabel(QWidget* dialog, const char* name, QRect units, const char* text)
 {
     auto* label = Place<QLabel>(dialog, name, units, text);

@@ -1,26 +1,20 @@
 #include "probe/CertificateCache.h"
 
 #include "platform/UserCacheFolder.h"
+#include "probe/HostRules.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t MaximumAddressText = 15;
 constexpr const char* CacheFolderName = "Vantorel";
 
 // IsAddressFileName accepts only dotted address text, so that a name can never
 // leave the cache folder.
 bool IsAddressFileName(const std::string& addressText)
 {
-    if (addressText.empty() || addressText.size() > MaximumAddressText || addressText.front() == '.')
-        return false;
-    for (char c : addressText) {
-        if (c != '.' && (c < '0' || c > '9'))
-            return false;
-    }
-    return true;
+    return !addressText.empty() && addressText.front() != '.' && IsDottedAddressText(addressText);
 }
 
 int OpenCacheFile(const std::string& addressText, int flags)

@@ -4,6 +4,7 @@
 #include "probe/CertificateNames.h"
 #include "probe/CertificateParsing.h"
 #include "probe/ProbeHello.h"
+#include "probe/Utf8Text.h"
 #include "results/ResultTable.h"
 
 #include <openssl/x509.h>
@@ -11,18 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-// CutUtf8 shortens text to at most limit bytes without splitting a character.
-std::string CutUtf8(std::string text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text;
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    text.resize(cut);
-    return text;
-}
 
 std::time_t Seconds(std::tm calendar)
 {

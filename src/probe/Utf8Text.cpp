@@ -64,3 +64,23 @@ std::string ValidUtf8(std::string_view text)
     }
     return result;
 }
+
+std::string CutUtf8(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    size_t cut = limit;
+    while (cut > 0 && IsContinuation(static_cast<unsigned char>(text[cut])))
+        --cut;
+    return std::string(text.substr(0, cut));
+}
+
+size_t CountUtf8Characters(std::string_view text)
+{
+    size_t characters = 0;
+    for (char c : text) {
+        if (!IsContinuation(static_cast<unsigned char>(c)))
+            ++characters;
+    }
+    return characters;
+}

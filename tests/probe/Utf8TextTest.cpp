@@ -34,4 +34,34 @@ TEST(ValidUtf8, KeepsWellFormedTextAndReplacesEachBadByte)
     }
 }
 
+TEST(CutUtf8, CutsAtTheLimitOrBeforeTheCharacterItWouldSplit)
+{
+    struct Case {
+        const char* label;
+        std::string input;
+        size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"shorter than the limit", "abc", 5, "abc"},
+        {"as long as the limit", "abc", 3, "abc"},
+        {"ASCII cut", "abcdef", 4, "abcd"},
+        {"cut between characters", "a\xC3\xBC" "b", 3, "a\xC3\xBC"},
+        {"two byte form straddles the limit", "a\xC3\xBC", 2, "a"},
+        {"four byte form straddles the limit", "ab\xF0\x9F\x94\x92", 5, "ab"},
+        {"limit zero", "abc", 0, ""},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        EXPECT_EQ(CutUtf8(testCase.input, testCase.limit), testCase.expected);
+    }
+}
+
+TEST(CountUtf8Characters, CountsEachSequenceOnce)
+{
+    EXPECT_EQ(CountUtf8Characters(""), 0u);
+    EXPECT_EQ(CountUtf8Characters("abc"), 3u);
+    EXPECT_EQ(CountUtf8Characters("\xC3\xBC \xE2\x9C\x93 \xF0\x9F\x94\x92"), 5u);
+}
+
 } // namespace
