@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <string_view>
 
-// ReportFile writes in text mode: every "\n" is stored as CR LF, the line end the
-// report files have always had. It remembers whether any write failed.
+// ReportFile writes in text mode: every "\n" is stored as CR LF, as the report
+// format prescribes, so the files read the same everywhere. It remembers whether
+// any write failed.
 class ReportFile {
 public:
     explicit ReportFile(const std::string& path) : m_stream(std::fopen(path.c_str(), "wb")) {}
