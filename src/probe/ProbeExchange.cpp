@@ -105,6 +105,9 @@ int ProbeHost(int row, const std::string& addressText, int port, uint8_t* certBu
         ioThread.join();
         return TimedOutStatus(exchange->result);
     }
+    // wait_for answers "deferred" only for the future of a deferred std::async task,
+    // which this code never makes; should it ever, the probe fails here rather than
+    // read a result the I/O thread may still be writing.
     if (waited != std::future_status::ready) {
         exchange->wake.Signal();
         ioThread.detach();
