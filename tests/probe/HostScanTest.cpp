@@ -3,6 +3,7 @@
 #include "probe/ProbeHello.h"
 #include "results/MemoryResultTable.h"
 #include "support/FakeServer.h"
+#include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
@@ -14,14 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-ScanTarget LoopbackTarget(int port)
-{
-    ScanTarget target;
-    target.address = INADDR_LOOPBACK;
-    target.port = port;
-    return target;
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "probe/ProbeStatus.h"
 #include "results/MemoryResultTable.h"
 #include "support/FakeServer.h"
+#include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
@@ -124,9 +125,7 @@ TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
         FakeServer server(testCase.script);
         MemoryResultTable table;
         const std::atomic<int> stopScan{0};
-        ScanTarget target;
-        target.address = INADDR_LOOPBACK;
-        target.port = server.Port();
+        const ScanTarget target = LoopbackTarget(server.Port());
         ScanOptions options;
         options.classicOnly = testCase.classicOnly;
         ASSERT_EQ(ScanHost(table, target, stopScan, options), 0);

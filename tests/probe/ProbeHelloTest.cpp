@@ -2,6 +2,7 @@
 #include "probe/ProbeHello.h"
 #include "results/MemoryResultTable.h"
 #include "support/FakeServer.h"
+#include "support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,7 @@ TEST(ProbeHello, EveryScanSendsTheSameSeventyBytes)
     FakeServer server({ServerStep::Read(70), ServerStep::PauseFor(100ms), ServerStep::CloseConnection()});
     MemoryResultTable table;
     const std::atomic<int> stopScan{0};
-    ScanTarget target;
-    target.address = INADDR_LOOPBACK;
-    target.port = server.Port();
+    const ScanTarget target = LoopbackTarget(server.Port());
     // A server that closes at once would also get the modern hello; these are
     // the classic hello's bytes.
     ScanOptions classicOnly;

@@ -2,6 +2,7 @@
 #include "probe/CertificateDecoding.h"
 #include "probe/HostScan.h"
 #include "results/MemoryResultTable.h"
+#include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 
@@ -56,9 +57,7 @@ TEST(ProbePeer, GnutlsServerAnswersWithItsCertificate)
 
         MemoryResultTable table;
         const std::atomic<int> stopScan{0};
-        ScanTarget target;
-        target.address = INADDR_LOOPBACK;
-        target.port = peer.Port();
+        const ScanTarget target = LoopbackTarget(peer.Port());
         // The classic hello alone: the second, modern probe has tests of its own.
         ScanOptions classicOnly;
         classicOnly.classicOnly = true;

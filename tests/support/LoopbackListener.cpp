@@ -30,3 +30,11 @@ int ListenOnLoopback(int backlog, const char* owner, uint16_t& port)
     port = ntohs(address.sin_port);
     return listener;
 }
+
+ScanTarget LoopbackTarget(int port)
+{
+    ScanTarget target;
+    target.address = INADDR_LOOPBACK;
+    target.port = port;
+    return target;
+}

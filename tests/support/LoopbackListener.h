@@ -1,5 +1,7 @@
 #pragma once
 
+#include "probe/HostRules.h"
+
 #include <cstdint>
 #include <netinet/in.h>
 
@@ -10,3 +12,6 @@ sockaddr_in LoopbackAddress(uint16_t port);
 // 127.0.0.1 and returns its descriptor and port; throws, naming owner, when
 // the system refuses.
 int ListenOnLoopback(int backlog, const char* owner, uint16_t& port);
+
+// LoopbackTarget is a scan of 127.0.0.1 at port, typed as an address.
+ScanTarget LoopbackTarget(int port);
