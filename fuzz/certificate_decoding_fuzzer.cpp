@@ -1,5 +1,5 @@
-#include "probe/CertificateDecoding.h"
-#include "probe/Utf8Text.h"
+#include "cert/CertificateDecoding.h"
+#include "util/Utf8Text.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "probe/CertificateDetails.h"
+#include "cert/CertificateDetails.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/DesktopEntryCommand.h"
+#include "util/DesktopEntryCommand.h"
 
 #include <cstddef>
 #include <cstdint>

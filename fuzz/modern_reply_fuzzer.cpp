@@ -1,6 +1,6 @@
 // Feeds arbitrary server replies to the reader of the modern hello's reply, once
 // in one piece and once cut into small receives.
-#include "probe/ModernReplyReader.h"
+#include "tls/ModernReplyReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "probe/ProbeReply.h"
-#include "probe/ProbeStatus.h"
+#include "tls/ClassicReply.h"
+#include "scan/ProbeStatus.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // segments: one control byte, a 16-bit length and that many bytes. A control byte
 // with the high bit set passes its bytes to the record layer as they are; any
 // other seals them as one record whose inner content type is the control byte.
-#include "probe/ByteReader.h"
-#include "probe/RecordStream.h"
-#include "probe/Tls13FlightReader.h"
+#include "tls/ByteReader.h"
+#include "tls/RecordStream.h"
+#include "tls/Tls13FlightReader.h"
 
 #include <cstddef>
 #include <cstdint>

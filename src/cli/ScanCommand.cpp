@@ -1,10 +1,10 @@
-#include "cli/ScanCommand.h"
+#include "ScanCommand.h"
 
-#include "probe/CertificateDecoding.h"
-#include "probe/HostRules.h"
-#include "probe/HostScan.h"
-#include "results/MemoryResultTable.h"
-#include "results/ReportWriter.h"
+#include "cert/CertificateDecoding.h"
+#include "scan/HostRules.h"
+#include "scan/ScanHost.h"
+#include "report/MemoryResultTable.h"
+#include "report/ReportWriter.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WakeEvent.h"
+#include "net/WakeEvent.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "probe/HostRules.h"
+#include "scan/HostRules.h"
 
 #include <cstdint>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopOpener.h"
+#include "desktop/DesktopOpener.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "support/SurfacePixels.h"
 
-#include "controls/ShadeDib.h"
-#include "controls/SystemColours.h"
+#include "ShadeDib.h"
+#include "widgets/SystemColours.h"
 
 #include <QColor>
 

@@ -1,9 +1,0 @@
-#include "controls/ErrorMessage.h"
-
-#include <QMessageBox>
-
-void ShowErrorMessage(QWidget* owner, const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, "Vantorel", text, QMessageBox::Ok, owner);
-    box.exec();
-}

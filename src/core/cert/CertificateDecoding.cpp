@@ -1,0 +1,72 @@
+#include "cert/CertificateDecoding.h"
+
+#include "cert/CertificateCache.h"
+#include "cert/CertificateNames.h"
+#include "cert/CertificateParsing.h"
+#include "tls/ClassicHello.h"
+#include "util/Utf8Text.h"
+#include "report/ResultTable.h"
+
+#include <openssl/x509.h>
+
+#include <cstdio>
+
+namespace {
+
+std::time_t Seconds(std::tm calendar)
+{
+    return timegm(&calendar);
+}
+
+std::string FormatDate(const std::tm& calendar)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2d/%.2d/%.4d", calendar.tm_mon + 1, calendar.tm_mday,
+                  calendar.tm_year + 1900);
+    return text;
+}
+
+} // namespace
+
+std::optional<CertificateFacts> DescribeCertificate(const uint8_t* bytes, size_t length, std::time_t now)
+{
+    const X509Pointer certificate = ParseDerCertificate(bytes, length);
+    if (!certificate)
+        return std::nullopt;
+    const std::optional<std::tm> notBefore = UtcCalendarTime(X509_get0_notBefore(certificate.get()));
+    const std::optional<std::tm> notAfter = UtcCalendarTime(X509_get0_notAfter(certificate.get()));
+    if (!notBefore || !notAfter)
+        return std::nullopt;
+    CertificateFacts facts;
+    if (const std::optional<std::string> subject = SimpleDisplayName(X509_get_subject_name(certificate.get())))
+        facts.subject = CutUtf8(*subject, MaximumSubjectBytes);
+    facts.issueDate = FormatDate(*notBefore);
+    facts.expiryDate = FormatDate(*notAfter);
+    facts.validNow = Seconds(*notBefore) <= now && now <= Seconds(*notAfter);
+    return facts;
+}
+
+int DecodeCertificate(int row, const std::string& addressText, const uint8_t* certBytes, int certLength)
+{
+    const std::optional<CertificateFacts> facts =
+        certLength > 0 ? DescribeCertificate(certBytes, static_cast<size_t>(certLength), std::time(nullptr))
+                       : std::nullopt;
+    if (!facts) {
+        SetResultCell(row, ColumnStatus, StatusNoCertificate);
+        return 0;
+    }
+    // Whether the cache file could be written does not change the row.
+    WriteCertificateCache(addressText, certBytes, certLength);
+    if (facts->subject)
+        SetResultCell(row, ColumnSubject, *facts->subject);
+    SetResultCell(row, ColumnIssueDate, facts->issueDate);
+    SetResultCell(row, ColumnExpiryDate, facts->expiryDate);
+    SetResultCell(row, ColumnStatus, facts->validNow ? StatusValid : StatusExpired);
+    return 1;
+}
+
+void SetResultCell(int row, int column, const std::string& text)
+{
+    if (ResultTable* table = ResultsListOwner())
+        table->SetCell(row, column, text);
+}

@@ -1,0 +1,50 @@
+#include "tls/CertificateMessageReader.h"
+
+#include "tls/FirstCertificate.h"
+#include "scan/ProbeStatus.h"
+#include "tls/TlsConstants.h"
+
+bool CertificateMessageReader::IsSkipped(uint8_t type) const
+{
+    return m_tls13 && (type == tls::HandshakeEncryptedExtensions || type == tls::HandshakeCertificateRequest);
+}
+
+ReplyStep CertificateMessageReader::Read(HandshakeAssembler& assembler)
+{
+    HandshakeMessage message;
+    for (;;) {
+        const HandshakeAssembler::Result result = assembler.Next(message);
+        if (result == HandshakeAssembler::Result::Nothing) {
+            return {};
+        }
+        const bool complete = result == HandshakeAssembler::Result::Complete;
+        if (message.type == tls::HandshakeCertificate) {
+            return Locate(message, complete);
+        }
+        if (!IsSkipped(message.type)) {
+            return ReplyStep::Fail(ProbeNoCertificate);
+        }
+        if (!complete) {
+            return {};
+        }
+    }
+}
+
+ReplyStep CertificateMessageReader::Locate(const HandshakeMessage& message, bool complete)
+{
+    std::span<const uint8_t> certificate;
+    switch (SearchFirstCertificate(message.body, message.length, m_tls13, m_capacity, certificate)) {
+    case CertificateSearch::Found:
+        m_certificate.assign(certificate.begin(), certificate.end());
+        return {ReplyStep::Certificate};
+    case CertificateSearch::NeedMore:
+        return complete ? ReplyStep::Fail(ProbeNotServerHello) : ReplyStep{};
+    case CertificateSearch::TooLarge:
+        return ReplyStep::Fail(ProbeCertificateTooLarge);
+    case CertificateSearch::None:
+        return ReplyStep::Fail(ProbeNoCertificate);
+    case CertificateSearch::Malformed:
+        break;
+    }
+    return ReplyStep::Fail(ProbeNotServerHello);
+}

@@ -1,0 +1,177 @@
+#include "tls/ModernHello.h"
+
+#include "tls/ByteWriter.h"
+#include "tls/TlsConstants.h"
+
+#include <openssl/rand.h>
+
+namespace {
+
+// TLS 1.3 suites first; then ECDHE with ECDSA and RSA over AES-GCM, ChaCha20-Poly1305
+// and AES-CBC; then RSA key exchange over AES-GCM and AES-CBC; then the
+// renegotiation SCSV.
+constexpr uint16_t CipherSuites[] = {
+    tls::SuiteAes128GcmSha256, tls::SuiteAes256GcmSha384, tls::SuiteChaCha20Poly1305Sha256,
+    0xc02b, 0xc02f, 0xc02c, 0xc030, 0xcca9, 0xcca8,
+    0xc023, 0xc027, 0xc009, 0xc013, 0xc024, 0xc028, 0xc00a, 0xc014,
+    0x009c, 0x009d, 0x003c, 0x003d, 0x002f, 0x0035,
+    0x00ff,
+};
+
+constexpr uint16_t SupportedGroups[] = {tls::GroupX25519, tls::GroupSecp256r1, tls::GroupSecp384r1};
+
+// ECDSA, RSA-PSS and RSA PKCS#1 with SHA-256, SHA-384 and SHA-512; SHA-1 last.
+constexpr uint16_t SignatureAlgorithms[] = {
+    0x0403, 0x0804, 0x0809, 0x0401,
+    0x0503, 0x0805, 0x080a, 0x0501,
+    0x0603, 0x0806, 0x080b, 0x0601,
+    0x0203, 0x0201,
+};
+
+constexpr uint16_t SupportedVersions[] = {tls::VersionTls13, tls::VersionTls12};
+
+// Names longer than a DNS name can be are left out rather than sent cut.
+constexpr size_t MaxServerNameLength = 255;
+
+// The hello goes out in one record, whose fragment holds at most 2^14 bytes.
+constexpr size_t MaxMessageLength = 16384;
+
+void PutExtensionHeader(ByteWriter& writer, uint16_t type)
+{
+    writer.PutU16(type);
+    writer.Open16();
+}
+
+// PutListExtension writes an extension whose data is one list of 16-bit numbers.
+void PutListExtension(ByteWriter& writer, uint16_t type, std::span<const uint16_t> values, bool shortLength)
+{
+    PutExtensionHeader(writer, type);
+    if (shortLength) {
+        writer.Open8();
+    } else {
+        writer.Open16();
+    }
+    for (uint16_t value : values) {
+        writer.PutU16(value);
+    }
+    writer.Close();
+    writer.Close();
+}
+
+} // namespace
+
+std::unique_ptr<ModernHello> ModernHello::Create(const std::string& serverName)
+{
+    std::unique_ptr<ModernHello> hello(new ModernHello());
+    if (serverName.size() <= MaxServerNameLength) {
+        hello->m_serverName = serverName;
+    }
+    if (RAND_bytes(hello->m_random.data(), static_cast<int>(hello->m_random.size())) != 1 ||
+        RAND_bytes(hello->m_sessionId.data(), static_cast<int>(hello->m_sessionId.size())) != 1) {
+        return nullptr;
+    }
+    for (uint16_t group : {tls::GroupX25519, tls::GroupSecp256r1}) {
+        std::unique_ptr<KeyShare> share = KeyShare::Generate(group);
+        if (!share) {
+            return nullptr;
+        }
+        hello->m_shares.push_back(std::move(share));
+    }
+    return hello;
+}
+
+bool ModernHello::Retry(uint16_t group, std::span<const uint8_t> cookie)
+{
+    if (group != 0) {
+        std::unique_ptr<KeyShare> share = KeyShare::Generate(group);
+        if (!share) {
+            return false;
+        }
+        m_shares.clear();
+        m_shares.push_back(std::move(share));
+    }
+    m_cookie.assign(cookie.begin(), cookie.end());
+    return Message().size() <= MaxMessageLength;
+}
+
+const KeyShare* ModernHello::ShareFor(uint16_t group) const
+{
+    for (const std::unique_ptr<KeyShare>& share : m_shares) {
+        if (share->Group() == group) {
+            return share.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<uint8_t> ModernHello::Message() const
+{
+    ByteWriter writer;
+    writer.PutU8(tls::HandshakeClientHello);
+    writer.Open24();
+    writer.PutU16(tls::VersionTls12);
+    writer.PutBytes(m_random);
+    writer.Open8();
+    writer.PutBytes(m_sessionId);
+    writer.Close();
+    writer.Open16();
+    for (uint16_t suite : CipherSuites) {
+        writer.PutU16(suite);
+    }
+    writer.Close();
+    writer.PutU8(1); // one compression method: none
+    writer.PutU8(0);
+
+    writer.Open16();
+    if (!m_serverName.empty()) {
+        PutExtensionHeader(writer, tls::ExtensionServerName);
+        writer.Open16();
+        writer.PutU8(0); // host_name
+        writer.Open16();
+        writer.PutBytes({reinterpret_cast<const uint8_t*>(m_serverName.data()), m_serverName.size()});
+        writer.Close();
+        writer.Close();
+        writer.Close();
+    }
+    PutListExtension(writer, tls::ExtensionSupportedGroups, SupportedGroups, false);
+    PutExtensionHeader(writer, tls::ExtensionPointFormats);
+    writer.Open8();
+    writer.PutU8(0); // uncompressed
+    writer.Close();
+    writer.Close();
+    PutListExtension(writer, tls::ExtensionSignatureAlgorithms, SignatureAlgorithms, false);
+    PutListExtension(writer, tls::ExtensionSupportedVersions, SupportedVersions, true);
+
+    PutExtensionHeader(writer, tls::ExtensionKeyShare);
+    writer.Open16();
+    for (const std::unique_ptr<KeyShare>& share : m_shares) {
+        writer.PutU16(share->Group());
+        writer.Open16();
+        writer.PutBytes(share->PublicKey());
+        writer.Close();
+    }
+    writer.Close();
+    writer.Close();
+
+    if (!m_cookie.empty()) {
+        PutExtensionHeader(writer, tls::ExtensionCookie);
+        writer.Open16();
+        writer.PutBytes(m_cookie);
+        writer.Close();
+        writer.Close();
+    }
+    writer.Close(); // extensions
+    writer.Close(); // handshake body
+    return writer.Bytes();
+}
+
+std::vector<uint8_t> ModernHello::Record() const
+{
+    ByteWriter writer;
+    writer.PutU8(tls::ContentHandshake);
+    writer.PutU16(tls::VersionTls10);
+    writer.Open16();
+    writer.PutBytes(Message());
+    writer.Close();
+    return writer.Bytes();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tls/KeyShare.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// ModernHello is the ClientHello a server of today accepts: TLS 1.3 and 1.2,
+// the server name, current groups, signature algorithms and cipher suites.
+// Each probe makes its own, with fresh random bytes, session id and key shares.
+class ModernHello {
+public:
+    // Create draws the random bytes, the session id and key shares for x25519 and
+    // secp256r1; serverName (empty for none) goes into the name indication.
+    // Returns nullptr when the random generator or key generation fails.
+    static std::unique_ptr<ModernHello> Create(const std::string& serverName);
+
+    // Message returns the ClientHello handshake message (type, length, body).
+    std::vector<uint8_t> Message() const;
+    // Record returns the message inside one handshake record.
+    std::vector<uint8_t> Record() const;
+    // Retry replaces the key shares by one fresh share of group (0 keeps them)
+    // and adds the server's cookie (empty for none), as a retry request asks;
+    // false when the share cannot be made or the hello would outgrow a record.
+    bool Retry(uint16_t group, std::span<const uint8_t> cookie);
+    // ShareFor returns the key share of group, nullptr when none was offered.
+    const KeyShare* ShareFor(uint16_t group) const;
+
+private:
+    ModernHello() = default;
+
+    std::string m_serverName;
+    std::array<uint8_t, 32> m_random{};
+    std::array<uint8_t, 32> m_sessionId{};
+    std::vector<std::unique_ptr<KeyShare>> m_shares;
+    std::vector<uint8_t> m_cookie;
+};

@@ -1,0 +1,32 @@
+#include "app/CMirelundApp.h"
+
+#include "app/AppResources.h"
+#include "main/CMirelundDlg.h"
+#include "app/FirstPaintReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+CMirelundApp::CMirelundApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setWindowIcon(ApplicationIcon());
+}
+
+void CMirelundApp::InitInstance()
+{
+    CMirelundDlg dialog;
+    if (qEnvironmentVariableIsSet(FirstPaintReport::EnvironmentSwitch)) {
+        dialog.installEventFilter(new FirstPaintReport(&dialog));
+    }
+    dialog.exec();
+}
+
+void CMirelundApp::RunAndExit()
+{
+    InitInstance();
+    // Worker threads may still wait on the network or on a call into the user-interface
+    // thread; ending here, without destructors of statics, gives them no chance to
+    // touch anything after the dialog.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

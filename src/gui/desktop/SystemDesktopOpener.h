@@ -1,0 +1,12 @@
+#pragma once
+
+#include "desktop/DesktopOpener.h"
+
+// SystemDesktopOpener opens through the desktop environment (XDG): addresses and files
+// with the handler of their type, text files with the default application for text/plain.
+class SystemDesktopOpener : public DesktopOpener {
+public:
+    void OpenAddressMaximised(const QString& address) override;
+    void OpenFile(const QString& path) override;
+    void OpenTextFile(const QString& path) override;
+};

@@ -1,0 +1,31 @@
+#include "dialogs/ReportCommand.h"
+
+#include "dialogs/ErrorMessage.h"
+#include "desktop/DesktopOpener.h"
+#include "report/ReportFilePath.h"
+#include "dialogs/ReportFileChooser.h"
+#include "report/ReportWriter.h"
+
+#include <QFile>
+
+ReportCommand::ReportCommand(QWidget* owner, const ResultTable& table) : m_owner(owner), m_table(table)
+{
+}
+
+void ReportCommand::Run() const
+{
+    const std::optional<ReportChoice> choice = ReportFileChooser::Current().Choose(m_owner);
+    if (!choice)
+        return;
+    const std::string path = ReportFilePath(QFile::encodeName(choice->path).toStdString(), choice->type);
+    const ReportResult result = ReportWriter(m_table).Write(choice->type, path);
+    if (!result.written) {
+        ShowErrorMessage(m_owner, QString::fromStdString(result.failureText));
+        return;
+    }
+    const QString writtenPath = QFile::decodeName(QByteArray::fromStdString(path));
+    if (choice->type == ReportType::Html)
+        DesktopOpener::Current().OpenFile(writtenPath);
+    else
+        DesktopOpener::Current().OpenTextFile(writtenPath);
+}

@@ -1,0 +1,47 @@
+#include "dialogs/SaveDialogReportChooser.h"
+
+#include <QFileDialog>
+
+#include <array>
+
+namespace {
+
+struct ReportFilter {
+    const char* text;
+    ReportType type;
+};
+
+// In the order the dialog offers them; the first is selected when it opens.
+constexpr std::array<ReportFilter, 3> ReportFilters = {{
+    {"HTML File (*.html)", ReportType::Html},
+    {"Text File (*.txt)", ReportType::Text},
+    {"XML File (*.xml)", ReportType::Xml},
+}};
+
+} // namespace
+
+void SaveDialogReportChooser::SetUp(QFileDialog& dialog)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QStringList filters;
+    for (const ReportFilter& filter : ReportFilters)
+        filters << filter.text;
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    dialog.selectFile("SSLScannerReport");
+}
+
+std::optional<ReportChoice> SaveDialogReportChooser::Choose(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    SetUp(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    for (const ReportFilter& filter : ReportFilters) {
+        if (dialog.selectedNameFilter() == filter.text)
+            return ReportChoice{dialog.selectedFiles().first(), filter.type};
+    }
+    return std::nullopt;
+}

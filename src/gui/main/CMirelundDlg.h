@@ -1,0 +1,108 @@
+#pragma once
+
+#include "main/ResultsListTable.h"
+#include "widgets/DialogBackground.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QPixmap>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class CEnhancedListCtrl;
+class CStaticHyperLink;
+class CxShadeButton;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class UiThreadGate;
+
+// CMirelundDlg is the main window: the host, port and service-type inputs, the
+// Start/Stop button, the results list and the buttons and links around it.
+class CMirelundDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CMirelundDlg(QWidget* parent = nullptr);
+    ~CMirelundDlg() override;
+
+    // OnStartScan starts a scan of the host and port typed in, or, while the
+    // button reads "Stop Scan", only asks the running scan to stop.
+    void OnStartScan();
+    // OnHttpsClicked puts the HTTPS port into the port field.
+    void OnHttpsClicked();
+    // OnLdapsClicked puts the LDAPS port into the port field.
+    void OnLdapsClicked();
+    // LoadSettings copies the stored host, port and service type into the controls.
+    void LoadSettings();
+    // SaveSettings stores the host and port texts and the service type.
+    void SaveSettings();
+    // EnterScanningState locks the controls a scan must not meet and relabels
+    // the Start button "Stop Scan".
+    void EnterScanningState();
+    // LeaveScanningState unlocks them again and restores "Start Scan".
+    void LeaveScanningState();
+    // OnViewCert shows the selected row's certificate in the viewer; with no row
+    // selected it does nothing.
+    void OnViewCert();
+    // OnClearAll removes every row and leaves the buttons as they are.
+    void OnClearAll();
+    // OnCopyRow puts the selected row's line on the clipboard.
+    void OnCopyRow();
+    // OnReport writes the list as a report the user names and opens it.
+    void OnReport();
+    // OnListClick enables View Cert for a row with a subject name of two or more
+    // characters and disables it when no row is selected.
+    void OnListClick();
+    // OnListDoubleClick shows the certificate of a row that has a subject name.
+    void OnListDoubleClick();
+    // OnListRightClick shows the list's menu at globalPosition when a row is selected.
+    void OnListRightClick(const QPoint& globalPosition);
+    // WorkerGate lets an observer see when the last worker thread has let go of
+    // the dialog's gate.
+    std::weak_ptr<const UiThreadGate> WorkerGate() const { return m_uiGate; }
+    // SetVersionNotice puts the version check's notice into the version label.
+    void SetVersionNotice(const QString& text);
+
+signals:
+    // ScanningChanged tells that a scan has locked (true) or unlocked (false) the controls.
+    void ScanningChanged(bool scanning);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void CreateControls();
+    void InitControls();
+    void StartVersionCheckThread();
+    void OnShowAbout(int controlId);
+    void ConnectListCommands();
+    void StartViewCertificateThread();
+
+    QIcon m_hIcon;
+    DialogBackground m_background{this};
+    // Shared with the scan threads, which may outlive the dialog.
+    std::shared_ptr<std::atomic<int>> m_stopScan;
+    std::shared_ptr<UiThreadGate> m_uiGate;
+
+    CxShadeButton* m_startButton = nullptr;
+    CEnhancedListCtrl* m_resultsList = nullptr;
+    QLineEdit* m_hostEdit = nullptr;
+    QRadioButton* m_httpsRadio = nullptr;
+    QRadioButton* m_ldapsRadio = nullptr;
+    CStaticHyperLink* m_helpLink = nullptr;
+    CStaticHyperLink* m_aboutLink = nullptr;
+    CStaticHyperLink* m_versionLink = nullptr;
+    CxShadeButton* m_clearButton = nullptr;
+    CxShadeButton* m_viewCertButton = nullptr;
+    QLineEdit* m_portEdit = nullptr;
+    CStaticHyperLink* m_enterpriseLink = nullptr;
+    CxShadeButton* m_reportButton = nullptr;
+    QMenu* m_listMenuPopup = nullptr;
+    QPixmap m_copyRowBitmap;
+
+    // The results list as the core sees it; copies go to the scan threads.
+    std::optional<ResultsListTable> m_resultsTable;
+};

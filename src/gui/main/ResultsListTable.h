@@ -1,0 +1,28 @@
+#pragma once
+
+#include "report/ResultTable.h"
+
+#include <memory>
+
+class CEnhancedListCtrl;
+class UiThreadGate;
+
+// ResultsListTable is the result table over the window's results list. It may be
+// used from any thread: every call is carried out on the user-interface thread
+// through the gate, and after the dialog is gone it sees an empty list.
+class ResultsListTable : public ResultTable {
+public:
+    // ResultsListTable works on list, which belongs to the dialog and is reached only
+    // while the gate is open.
+    ResultsListTable(CEnhancedListCtrl* list, std::shared_ptr<UiThreadGate> gate);
+
+    int RowCount() const override;
+    int AppendRow(const std::string& itemText) override;
+    void SetCell(int row, int column, const std::string& text) override;
+    std::string Cell(int row, int column) const override;
+    int SelectedRow() const override;
+
+private:
+    CEnhancedListCtrl* m_list;
+    std::shared_ptr<UiThreadGate> m_gate;
+};

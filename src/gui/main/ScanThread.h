@@ -1,0 +1,23 @@
+#pragma once
+
+#include "main/ResultsListTable.h"
+#include "scan/HostRules.h"
+
+#include <atomic>
+#include <memory>
+
+class CMirelundDlg;
+class UiThreadGate;
+
+// What one scan thread needs; it holds shares of everything it outlives the dialog with.
+struct ScanJob {
+    std::shared_ptr<UiThreadGate> gate;
+    ResultsListTable table;
+    std::shared_ptr<const std::atomic<int>> stopScan;
+    ScanTarget target;
+};
+
+// ScanThread runs one scan, started with the dialog's controls already locked:
+// scans the host into the results list and unlocks them again. The dialog is reached only through the
+// gate, so it may close at any moment.
+void ScanThread(CMirelundDlg* dialog, ScanJob job);

@@ -1,0 +1,79 @@
+#include "main/SettingsStore.h"
+
+#include <QSettings>
+
+namespace {
+
+const char* const ServerAddressName = "ServerAddress";
+const char* const PortName = "Port";
+const char* const HttpsName = "HTTPS";
+
+// Texts pass through a 1024-byte buffer: 1023 bytes and the NUL when saved,
+// at most 1024 bytes accepted when loaded.
+const int LoadLimitBytes = 1024;
+const int SaveLimitBytes = LoadLimitBytes - 1;
+
+QSettings OpenStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orvenhale", "Vantorel");
+}
+
+std::optional<QString> ReadText(const QSettings& store, const char* name)
+{
+    const QVariant value = store.value(name);
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    QString text = value.toString();
+    if (text.toUtf8().size() > LoadLimitBytes) {
+        return std::nullopt;
+    }
+    // A reader of the stored bytes stops at the first NUL among them.
+    const qsizetype end = text.indexOf(QChar(u'\0'));
+    if (end >= 0) {
+        text.truncate(end);
+    }
+    return text;
+}
+
+// Cuts a text to the save limit without splitting a character, so that what is
+// saved always loads again.
+QString CutToSaveLimit(const QString& text)
+{
+    QString cut = text.left(SaveLimitBytes);
+    while (cut.toUtf8().size() > SaveLimitBytes) {
+        cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return cut;
+}
+
+}
+
+StoredSettings ReadStoredSettings()
+{
+    StoredSettings settings;
+    const QSettings store = OpenStore();
+    if (store.status() != QSettings::NoError) {
+        return settings;
+    }
+    settings.serverAddress = ReadText(store, ServerAddressName);
+    settings.port = ReadText(store, PortName);
+    const QVariant https = store.value(HttpsName);
+    if (https.isValid()) {
+        bool isNumber = false;
+        const qlonglong number = https.toLongLong(&isNumber);
+        settings.https = isNumber && number == 1;
+    }
+    return settings;
+}
+
+void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https)
+{
+    QSettings store = OpenStore();
+    if (!store.isWritable()) {
+        return;
+    }
+    store.setValue(ServerAddressName, CutToSaveLimit(serverAddress));
+    store.setValue(PortName, CutToSaveLimit(port));
+    store.setValue(HttpsName, https ? 1 : 0);
+}

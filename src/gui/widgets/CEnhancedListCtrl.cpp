@@ -1,0 +1,85 @@
+#include "widgets/CEnhancedListCtrl.h"
+
+#include "widgets/CHeaderCtrlEx.h"
+#include "widgets/SelectedIconDelegate.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
+    : QTreeWidget(parent)
+    , m_header(new CHeaderCtrlEx(this))
+    , m_delegate(new SelectedIconDelegate(this))
+{
+    // The header is taken over at once, so the columns and widths given later live on it.
+    setHeader(m_header);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionsClickable(true);
+    setSortingEnabled(false);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(m_delegate);
+}
+
+void CEnhancedListCtrl::SetHeaderHeight(int height)
+{
+    m_header->SetHeight(height);
+}
+
+void CEnhancedListCtrl::SetRowImage(const QIcon& image)
+{
+    m_rowImage = image;
+}
+
+int CEnhancedListCtrl::AppendRow(const QString& itemText)
+{
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(0, itemText);
+    item->setIcon(0, m_rowImage);
+    return indexOfTopLevelItem(item);
+}
+
+void CEnhancedListCtrl::SetInfoTips(bool on)
+{
+    m_infoTips = on;
+}
+
+bool CEnhancedListCtrl::viewportEvent(QEvent* event)
+{
+    if (m_infoTips && event->type() == QEvent::ToolTip)
+        return ShowInfoTip(event);
+    return QTreeWidget::viewportEvent(event);
+}
+
+void CEnhancedListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    // The style tints a selected row's icon with the highlight and may lay a focus
+    // frame over it; the icon drawn again on top shows in its own colours.
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (!selectionModel()->isSelected(first))
+        return;
+    QStyleOptionViewItem cell = option;
+    cell.rect = visualRect(first);
+    m_delegate->PaintIconOver(painter, cell, first);
+}
+
+bool CEnhancedListCtrl::ShowInfoTip(QEvent* event)
+{
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const bool cut = index.isValid() && itemDelegateForIndex(index)->sizeHint(option, index).width() > option.rect.width();
+    if (cut)
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
+}

@@ -1,0 +1,19 @@
+#include "report/MemoryResultTable.h"
+
+#include <gtest/gtest.h>
+
+TEST(MemoryResultTable, AppendsRowsAndIgnoresCellsOutOfRange)
+{
+    MemoryResultTable table;
+    EXPECT_EQ(table.AppendRow("127.0.0.1"), 0);
+    EXPECT_EQ(table.AppendRow("10.0.0.1"), 1);
+    table.SetCell(1, ColumnStatus, "done");
+    table.SetCell(2, ColumnStatus, "no such row");
+    table.SetCell(0, ResultColumnCount, "no such column");
+
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Cell(0, ColumnAddress), "127.0.0.1");
+    EXPECT_EQ(table.Cell(1, ColumnStatus), "done");
+    EXPECT_EQ(table.Cell(2, ColumnStatus), "");
+    EXPECT_EQ(table.SelectedRow(), -1);
+}

@@ -1,0 +1,196 @@
+// Real TLS servers of today, started from the system's packages on loopback:
+// the scan must fill the row through the modern probe when the classic hello is
+// refused, and must leave servers that take the classic hello to it alone.
+#include "cert/CertificateCache.h"
+#include "cert/CertificateDecoding.h"
+#include "scan/ScanHost.h"
+#include "report/MemoryResultTable.h"
+#include "support/CountingRelay.h"
+#include "support/TestCertificate.h"
+#include "support/TlsPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+
+namespace {
+
+std::string PeerFile(const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::path(VANTOREL_BINARY_DIR) / "modern-peer-files";
+    std::filesystem::create_directories(folder);
+    return folder / name;
+}
+
+struct PeerCertificate {
+    std::string subject;
+    std::string certificateFile;
+    std::string keyFile;
+    std::vector<uint8_t> der;
+};
+
+// MakePeerCertificate writes a certificate for subject, valid from 2024 to 2097,
+// with an RSA or an ECDSA key.
+PeerCertificate MakePeerCertificate(const std::string& subject, KeyKind key)
+{
+    CertificateRequest request;
+    request.subject = {{"CN", subject}};
+    request.notBefore = UtcTime(2024, 3, 4, 5, 6);
+    request.notAfter = UtcTime(2097, 8, 9, 10, 11);
+    request.key = key;
+    const TestCertificate certificate = TestCertificate::Make(request);
+    PeerCertificate files{subject, PeerFile(subject + ".pem"), PeerFile(subject + ".key"), certificate.Der()};
+    certificate.WritePemFiles(files.certificateFile, files.keyFile);
+    return files;
+}
+
+MemoryResultTable::Row ValidRow(const std::string& subject, uint16_t port)
+{
+    return {"127.0.0.1", std::to_string(port), subject, "03/04/2024", "08/09/2097", StatusValid};
+}
+
+ScanTarget Target(const std::string& hostText, uint16_t port)
+{
+    ScanTarget target;
+    EXPECT_EQ(ReadHostText(hostText, target), HostTextError::None);
+    target.port = port;
+    return target;
+}
+
+// Scan runs one scan of hostText and port and returns its row.
+MemoryResultTable::Row Scan(const std::string& hostText, uint16_t port, ScanOptions options = {})
+{
+    MemoryResultTable table;
+    const std::atomic<int> stopScan{0};
+    EXPECT_EQ(ScanHost(table, Target(hostText, port), stopScan, options), 0);
+    return table.RowAt(0);
+}
+
+std::vector<std::string> OpensslServer(const PeerCertificate& certificate, std::vector<std::string> options)
+{
+    std::vector<std::string> arguments = {"s_server", "-accept", "{port}", "-www", "-quiet",
+                                          "-cert", certificate.certificateFile, "-key", certificate.keyFile};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
+std::vector<std::string> GnutlsServer(const PeerCertificate& certificate, const std::string& priority)
+{
+    std::vector<std::string> arguments = {"--port", "{port}", "--x509certfile", certificate.certificateFile,
+                                          "--x509keyfile", certificate.keyFile};
+    if (!priority.empty()) {
+        arguments.insert(arguments.end(), {"--priority", priority});
+    }
+    return arguments;
+}
+
+struct PeerCase {
+    const char* label;
+    const char* program;
+    std::vector<std::string> arguments;
+    const PeerCertificate* certificate;
+};
+
+void ScanEachPeer(const std::vector<PeerCase>& cases)
+{
+    for (const PeerCase& peerCase : cases) {
+        SCOPED_TRACE(peerCase.label);
+        std::filesystem::remove_all(CertificateCacheFolder());
+        TlsPeer peer(peerCase.program, peerCase.arguments, PeerFile("peer.log"));
+        ASSERT_TRUE(peer.IsReady());
+        EXPECT_EQ(Scan("127.0.0.1", peer.Port()), ValidRow(peerCase.certificate->subject, peer.Port()));
+        EXPECT_EQ(ReadCertificateCache("127.0.0.1"), peerCase.certificate->der);
+    }
+}
+
+class ModernPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_rsa = new PeerCertificate(MakePeerCertificate("rsa.modern.test", KeyKind::Rsa2048));
+        s_ecdsa = new PeerCertificate(MakePeerCertificate("ecdsa.modern.test", KeyKind::EcP256));
+        s_named = new PeerCertificate(MakePeerCertificate("named.modern.test", KeyKind::EcP256));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_rsa;
+        delete s_ecdsa;
+        delete s_named;
+    }
+
+    static PeerCertificate* s_rsa;
+    static PeerCertificate* s_ecdsa;
+    static PeerCertificate* s_named;
+};
+
+PeerCertificate* ModernPeer::s_rsa = nullptr;
+PeerCertificate* ModernPeer::s_ecdsa = nullptr;
+PeerCertificate* ModernPeer::s_named = nullptr;
+
+} // namespace
+
+TEST_F(ModernPeer, Tls12ServersFillTheRow)
+{
+    ScanEachPeer({
+        {"openssl TLS 1.2, RSA", "openssl", OpensslServer(*s_rsa, {"-tls1_2"}), s_rsa},
+        {"openssl TLS 1.2, ECDSA", "openssl", OpensslServer(*s_ecdsa, {"-tls1_2"}), s_ecdsa},
+        {"gnutls default priority", "gnutls-serv", GnutlsServer(*s_rsa, ""), s_rsa},
+    });
+}
+
+TEST_F(ModernPeer, Tls13ServersFillTheRowUnderEachSuite)
+{
+    std::vector<PeerCase> cases;
+    for (const char* suite : {"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384", "TLS_CHACHA20_POLY1305_SHA256"}) {
+        for (const PeerCertificate* certificate : {s_rsa, s_ecdsa}) {
+            cases.push_back({suite, "openssl", OpensslServer(*certificate, {"-tls1_3", "-ciphersuites", suite}),
+                             certificate});
+        }
+    }
+    cases.push_back({"openssl TLS 1.3 with secp384r1 only: a retry", "openssl",
+                     OpensslServer(*s_ecdsa, {"-tls1_3", "-groups", "secp384r1"}), s_ecdsa});
+    cases.push_back({"gnutls TLS 1.3 only", "gnutls-serv", GnutlsServer(*s_ecdsa, "NORMAL:-VERS-ALL:+VERS-TLS1.3"),
+                     s_ecdsa});
+    ScanEachPeer(cases);
+}
+
+TEST_F(ModernPeer, NameIndicationChoosesTheServersCertificate)
+{
+    TlsPeer peer("openssl",
+                 OpensslServer(*s_rsa, {"-servername", "localhost", "-cert2", s_named->certificateFile, "-key2",
+                                        s_named->keyFile}),
+                 PeerFile("sni.log"));
+    ASSERT_TRUE(peer.IsReady());
+    EXPECT_EQ(Scan("localhost", peer.Port()), ValidRow(s_named->subject, peer.Port()));
+    EXPECT_EQ(Scan("127.0.0.1", peer.Port()), ValidRow(s_rsa->subject, peer.Port()));
+}
+
+TEST_F(ModernPeer, ClassicServersAreAskedOnceAndClassicOnlyAsksOnce)
+{
+    struct Case {
+        const char* label;
+        std::string priority;
+        bool classicOnly;
+        std::string status;
+        int connections;
+    };
+    const Case cases[] = {
+        {"legacy server answers the classic hello", "NORMAL:+VERS-TLS1.0:+3DES-CBC:+ARCFOUR-128:+MD5:+RSA", false,
+         StatusValid, 1},
+        {"TLS 1.2 server, classic only", "NORMAL:-VERS-ALL:+VERS-TLS1.2", true,
+         "Error: Improper response received from this host", 1},
+        {"TLS 1.2 server, asked again", "NORMAL:-VERS-ALL:+VERS-TLS1.2", false, StatusValid, 2},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        TlsPeer peer("gnutls-serv", GnutlsServer(*s_rsa, testCase.priority), PeerFile("gnutls.log"));
+        ASSERT_TRUE(peer.IsReady());
+        CountingRelay relay(peer.Port());
+        ScanOptions options;
+        options.classicOnly = testCase.classicOnly;
+        const MemoryResultTable::Row row = Scan("127.0.0.1", relay.Port(), options);
+        EXPECT_EQ(row[ColumnStatus], testCase.status);
+        EXPECT_EQ(relay.Connections(), testCase.connections);
+    }
+}

@@ -1,0 +1,247 @@
+#include "support/DialogTestSupport.h"
+
+#include "main/CMirelundDlg.h"
+#include "report/MemoryResultTable.h"
+#include "dialogs/ReportFileChooser.h"
+#include "report/ReportWriter.h"
+#include "support/RecordingDesktopOpener.h"
+#include "support/TestFiles.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+using Kind = RecordingDesktopOpener::Kind;
+
+const QList<QStringList> Rows = {
+    {"127.0.0.1", "443", "Vantorel Test Server", "01/02/2020", "03/04/2040", "This SSL certificate is VALID"},
+    {"127.0.0.2", "636", "", "", "", "No SSL service running on this host"},
+    {"127.0.0.3", "8443", "zürich & <co> \"x\" 'y'", "05/06/2010", "07/08/2011", "This SSL certificate is EXPIRED"},
+};
+
+// Stands in for the save dialog while it lives: answers with the choice it is
+// given and records the window it was asked over.
+class ScriptedReportChooser : public ReportFileChooser {
+public:
+    explicit ScriptedReportChooser(std::optional<ReportChoice> choice)
+        : m_choice(std::move(choice)), m_previous(Install(this))
+    {
+    }
+    ~ScriptedReportChooser() override { Install(m_previous); }
+    ScriptedReportChooser(const ScriptedReportChooser&) = delete;
+    ScriptedReportChooser& operator=(const ScriptedReportChooser&) = delete;
+
+    std::optional<ReportChoice> Choose(QWidget* parent) override
+    {
+        m_parents << parent;
+        return m_choice;
+    }
+
+    const QList<QWidget*>& Parents() const { return m_parents; }
+
+private:
+    std::optional<ReportChoice> m_choice;
+    ReportFileChooser* m_previous;
+    QList<QWidget*> m_parents;
+};
+
+// The bytes the writer gives for rows, read by column index as the list holds them.
+std::string ExpectedReport(const QList<QStringList>& rows, ReportType type, const QString& path)
+{
+    MemoryResultTable table;
+    for (const QStringList& cells : rows) {
+        const int row = table.AppendRow(cells[0].toStdString());
+        for (int column = 1; column < ResultColumnCount; ++column)
+            table.SetCell(row, column, cells[column].toStdString());
+    }
+    if (!ReportWriter(table).Write(type, path.toStdString()).written)
+        return "the reference report could not be written";
+    return ReadFileBytes(path.toStdString());
+}
+
+}
+
+// The Report button: choosing a file and type, writing the list and opening the report.
+class ReportCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writesTheListWithTheTypesExtensionAndOpensIt_data();
+    void writesTheListWithTheTypesExtensionAndOpensIt();
+    void existingFileIsReplacedWithoutAQuestion();
+    void cancelledChoiceWritesAndOpensNothing();
+    void unwritableFolderShowsTheWritersMessageAndOpensNothing_data();
+    void unwritableFolderShowsTheWritersMessageAndOpensNothing();
+    void emptyListAfterClearAllIsReportedAndOpened();
+    void movedColumnsChangeNeitherTheCopiedTextNorTheReports();
+
+private:
+    template <typename Control>
+    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
+    // Presses Report with the scripted choice and returns what the chooser saw.
+    QList<QWidget*> Report(const std::optional<ReportChoice>& choice);
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<RecordingDesktopOpener> m_opener;
+    std::unique_ptr<CMirelundDlg> m_dialog;
+    QTreeWidget* m_list = nullptr;
+};
+
+void ReportCommandTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    UseTemporarySettingsFolder(m_folder.filePath("config"));
+}
+
+void ReportCommandTest::init()
+{
+    ReplaceStoredSettings({});
+    m_opener = std::make_unique<RecordingDesktopOpener>();
+    m_dialog = std::make_unique<CMirelundDlg>();
+    m_dialog->show();
+    m_list = Find<QTreeWidget>("m_resultsList");
+    for (const QStringList& row : Rows)
+        AppendListRow(m_list, row);
+    // As a scan leaves them.
+    Find<QPushButton>("m_clearButton")->setEnabled(true);
+    Find<QPushButton>("m_reportButton")->setEnabled(true);
+}
+
+void ReportCommandTest::cleanup()
+{
+    m_dialog.reset();
+    m_opener.reset();
+}
+
+QList<QWidget*> ReportCommandTest::Report(const std::optional<ReportChoice>& choice)
+{
+    ScriptedReportChooser chooser(choice);
+    QTest::mouseClick(Find<QPushButton>("m_reportButton"), Qt::LeftButton);
+    return chooser.Parents();
+}
+
+void ReportCommandTest::writesTheListWithTheTypesExtensionAndOpensIt_data()
+{
+    QTest::addColumn<ReportType>("type");
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("writtenName");
+    QTest::addColumn<int>("openedAs");
+    QTest::newRow("html as offered") << ReportType::Html << "SSLScannerReport" << "SSLScannerReport.html" << int(Kind::File);
+    QTest::newRow("text typed as xml") << ReportType::Text << "list.xml" << "list.txt" << int(Kind::TextFile);
+    QTest::newRow("html typed as xml") << ReportType::Html << "list.xml" << "list.html" << int(Kind::File);
+    QTest::newRow("xml as typed") << ReportType::Xml << "list.xml" << "list.xml" << int(Kind::TextFile);
+    QTest::newRow("several dots lose only the last extension")
+        << ReportType::Text << "my.report.final.html" << "my.report.final.txt" << int(Kind::TextFile);
+    QTest::newRow("blanks in the name") << ReportType::Xml << "scan results.v2" << "scan results.xml" << int(Kind::TextFile);
+}
+
+void ReportCommandTest::writesTheListWithTheTypesExtensionAndOpensIt()
+{
+    QFETCH(ReportType, type);
+    QFETCH(QString, typedName);
+    QFETCH(QString, writtenName);
+    QFETCH(int, openedAs);
+    QTemporaryDir folder(m_folder.filePath("reports-XXXXXX"));
+    MessageBoxCatcher boxes;
+
+    const QList<QWidget*> parents = Report(ReportChoice{folder.filePath(typedName), type});
+
+    QCOMPARE(parents, QList<QWidget*>({m_dialog.get()}));
+    const QString written = folder.filePath(writtenName);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({writtenName}));
+    QCOMPARE(ReadFileBytes(written.toStdString()), ExpectedReport(Rows, type, m_folder.filePath("expected")));
+    QCOMPARE(m_opener->Requests(),
+             QList<RecordingDesktopOpener::Request>({{static_cast<Kind>(openedAs), written}}));
+    QCOMPARE(boxes.Caught().size(), 0);
+}
+
+void ReportCommandTest::existingFileIsReplacedWithoutAQuestion()
+{
+    const QString path = m_folder.filePath("existing.txt");
+    WriteFileBytes(path.toStdString(), std::string(20000, 'x'));
+    MessageBoxCatcher boxes;
+
+    Report(ReportChoice{path, ReportType::Text});
+
+    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport(Rows, ReportType::Text, m_folder.filePath("expected")));
+    QCOMPARE(boxes.Caught().size(), 0);
+    QCOMPARE(m_opener->Requests().size(), 1);
+}
+
+void ReportCommandTest::cancelledChoiceWritesAndOpensNothing()
+{
+    QTemporaryDir folder(m_folder.filePath("reports-XXXXXX"));
+    const QList<QWidget*> parents = Report(std::nullopt);
+    QCOMPARE(parents.size(), 1);
+    QVERIFY(QDir(folder.path()).isEmpty());
+    QVERIFY(m_opener->Requests().isEmpty());
+}
+
+void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing_data()
+{
+    QTest::addColumn<ReportType>("type");
+    QTest::newRow("html") << ReportType::Html;
+    QTest::newRow("text") << ReportType::Text;
+    QTest::newRow("xml") << ReportType::Xml;
+}
+
+void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing()
+{
+    QFETCH(ReportType, type);
+    MessageBoxCatcher boxes;
+
+    Report(ReportChoice{m_folder.filePath("no such folder/list.txt"), type});
+
+    QCOMPARE(boxes.Caught().size(), 1);
+    QCOMPARE(boxes.Caught()[0].title, QString("Vantorel"));
+    QCOMPARE(boxes.Caught()[0].text, QString(ReportWriter::FailureText(type)));
+    QCOMPARE(boxes.Caught()[0].icon, QMessageBox::Critical);
+    QVERIFY(m_opener->Requests().isEmpty());
+}
+
+void ReportCommandTest::emptyListAfterClearAllIsReportedAndOpened()
+{
+    QTest::mouseClick(Find<QPushButton>("m_clearButton"), Qt::LeftButton);
+    const QString path = m_folder.filePath("empty.html");
+
+    Report(ReportChoice{path, ReportType::Html});
+
+    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport({}, ReportType::Html, m_folder.filePath("expected")));
+    QCOMPARE(m_opener->Requests(), QList<RecordingDesktopOpener::Request>({{Kind::File, path}}));
+}
+
+void ReportCommandTest::movedColumnsChangeNeitherTheCopiedTextNorTheReports()
+{
+    QHeaderView* header = m_list->header();
+    header->moveSection(header->visualIndex(2), 0);
+    header->moveSection(header->visualIndex(5), 1);
+    QCOMPARE(header->logicalIndex(0), 2);
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+
+    m_dialog->OnCopyRow();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("Host: 127.0.0.1 ### Sub Name: Vantorel Test Server ### Issue Date: 01/02/2020 ### "
+                     "Expiry Date: 03/04/2040"));
+    for (ReportType type : {ReportType::Html, ReportType::Text, ReportType::Xml}) {
+        const QString path = m_folder.filePath("moved");
+        Report(ReportChoice{path, type});
+        const QString written = path + ReportTypeExtension(type);
+        QCOMPARE(ReadFileBytes(written.toStdString()), ExpectedReport(Rows, type, m_folder.filePath("expected")));
+    }
+}
+
+QTEST_MAIN(ReportCommandTest)
+#include "ReportCommandTest.moc"

@@ -1,0 +1,253 @@
+#include "support/DialogTestSupport.h"
+
+#include "main/CMirelundDlg.h"
+#include "cert/CertificateCache.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QStringList ScannedRow = {"192.0.2.10", "443", "Test Server", "01/31/2013", "01/31/2015",
+                                "This SSL certificate is VALID"};
+const QStringList FailedRow = {"192.0.2.10", "636", "", "", "", "No SSL service running on this host"};
+const QString Untouched = "clipboard before the command";
+
+// What the list's pop-up menu offered.
+struct MenuSeen {
+    QStringList items;
+    QSize markSize;
+};
+
+}
+
+// Copy Row with its menu, Clear All and the clicks on the results list.
+class ResultsListCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void copyRowFromTheMenuPutsTheRowsLineOnTheClipboard_data();
+    void copyRowFromTheMenuPutsTheRowsLineOnTheClipboard();
+    void rightClickWithNoRowSelectedShowsNoMenu_data();
+    void rightClickWithNoRowSelectedShowsNoMenu();
+    void copyRowWithNoRowSelectedLeavesTheClipboard();
+    void clickEnablesOrDisablesViewCert_data();
+    void clickEnablesOrDisablesViewCert();
+    void keyboardSelectionChangesNothing_data();
+    void keyboardSelectionChangesNothing();
+    void clearAllRemovesTheRowsAndLeavesTheButtons_data();
+    void clearAllRemovesTheRowsAndLeavesTheButtons();
+
+private:
+    template <typename Control>
+    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<CMirelundDlg> m_dialog;
+    QTreeWidget* m_list = nullptr;
+};
+
+void ResultsListCommandsTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    UseTemporarySettingsFolder(m_folder.filePath("config"));
+    qputenv("XDG_CACHE_HOME", m_folder.filePath("cache").toUtf8());
+}
+
+void ResultsListCommandsTest::init()
+{
+    ReplaceStoredSettings({});
+    m_dialog = std::make_unique<CMirelundDlg>();
+    m_dialog->show();
+    m_list = Find<QTreeWidget>("m_resultsList");
+    QGuiApplication::clipboard()->setText(Untouched);
+}
+
+void ResultsListCommandsTest::cleanup()
+{
+    m_dialog.reset();
+}
+
+void ResultsListCommandsTest::copyRowFromTheMenuPutsTheRowsLineOnTheClipboard_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("scanned row")
+        << ScannedRow << "Host: 192.0.2.10 ### Sub Name: Test Server ### Issue Date: 01/31/2013 ### Expiry Date: 01/31/2015";
+    QTest::newRow("failed row") << FailedRow << "Host: 192.0.2.10 ### Sub Name:  ### Issue Date:  ### Expiry Date: ";
+    QTest::newRow("text beyond ascii")
+        << QStringList({"127.0.0.1", "443", "zürich & <co>", "02/03/2024", "02/03/2025", "VALID"})
+        << "Host: 127.0.0.1 ### Sub Name: zürich & <co> ### Issue Date: 02/03/2024 ### Expiry Date: 02/03/2025";
+}
+
+void ResultsListCommandsTest::copyRowFromTheMenuPutsTheRowsLineOnTheClipboard()
+{
+    QFETCH(QStringList, row);
+    QFETCH(QString, copied);
+    AppendListRow(m_list, {"127.0.0.7", "443", "Other Row", "01/01/2020", "01/01/2030", "VALID"});
+    AppendListRow(m_list, row);
+
+    QList<MenuSeen> menus;
+    WindowAnswerer answerer(WindowAnswerer::PopupMenu, [&menus](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        MenuSeen seen;
+        for (QAction* action : menu->actions())
+            seen.items << action->text();
+        seen.markSize = menu->actions().value(0)->icon().availableSizes().value(0);
+        menus << seen;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
+    });
+    // The press of the right button selects the row it is on.
+    ClickList(m_list, Qt::RightButton, RowCentre(m_list, 1));
+
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus[0].items, QStringList({"Copy Row"}));
+    QCOMPARE(menus[0].markSize, QSize(13, 13));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("rowSelectedBefore");
+    QTest::newRow("empty list") << 0 << false;
+    QTest::newRow("below the rows") << 1 << false;
+    QTest::newRow("below the rows, a row selected before") << 1 << true;
+}
+
+void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, rowSelectedBefore);
+    for (int row = 0; row < rows; ++row)
+        AppendListRow(m_list, ScannedRow);
+    if (rowSelectedBefore)
+        ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
+
+    WindowAnswerer answerer(WindowAnswerer::PopupMenu, [](QWidget* popup) { popup->close(); });
+    ClickList(m_list, Qt::RightButton, BelowTheRows(m_list));
+    QCOMPARE(answerer.Answered(), 0);
+    QVERIFY(m_list->selectedItems().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), Untouched);
+}
+
+void ResultsListCommandsTest::copyRowWithNoRowSelectedLeavesTheClipboard()
+{
+    AppendListRow(m_list, ScannedRow);
+    m_dialog->OnCopyRow();
+    QCOMPARE(QGuiApplication::clipboard()->text(), Untouched);
+}
+
+void ResultsListCommandsTest::clickEnablesOrDisablesViewCert_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<bool>("onTheRow");
+    QTest::addColumn<bool>("enabledBefore");
+    QTest::addColumn<bool>("enabledAfter");
+    QTest::newRow("scanned row enables") << "Test Server" << true << false << true;
+    QTest::newRow("two characters enable") << " ab " << true << false << true;
+    QTest::newRow("one character does not") << "  X\t" << true << false << false;
+    QTest::newRow("one character leaves it enabled") << "X" << true << true << true;
+    QTest::newRow("failed row leaves it disabled") << "" << true << false << false;
+    QTest::newRow("failed row leaves it enabled") << "" << true << true << true;
+    QTest::newRow("below the rows disables") << "Test Server" << false << true << false;
+}
+
+void ResultsListCommandsTest::clickEnablesOrDisablesViewCert()
+{
+    QFETCH(QString, subject);
+    QFETCH(bool, onTheRow);
+    QFETCH(bool, enabledBefore);
+    QFETCH(bool, enabledAfter);
+    QStringList row = ScannedRow;
+    row[2] = subject;
+    AppendListRow(m_list, row);
+    auto* viewCert = Find<QPushButton>("m_viewCertButton");
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    viewCert->setEnabled(enabledBefore);
+
+    ClickList(m_list, Qt::LeftButton, onTheRow ? RowCentre(m_list, 0) : BelowTheRows(m_list));
+    QCOMPARE(m_list->selectedItems().size(), onTheRow ? 1 : 0);
+    QCOMPARE(viewCert->isEnabled(), enabledAfter);
+}
+
+void ResultsListCommandsTest::keyboardSelectionChangesNothing_data()
+{
+    QTest::addColumn<QString>("reachedSubject");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("to a scanned row") << "Test Server" << false;
+    QTest::newRow("to a failed row") << "" << true;
+}
+
+void ResultsListCommandsTest::keyboardSelectionChangesNothing()
+{
+    QFETCH(QString, reachedSubject);
+    QFETCH(bool, enabled);
+    QStringList reached = ScannedRow;
+    reached[2] = reachedSubject;
+    AppendListRow(m_list, ScannedRow);
+    AppendListRow(m_list, reached);
+    auto* viewCert = Find<QPushButton>("m_viewCertButton");
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    viewCert->setEnabled(enabled);
+
+    m_list->setFocus();
+    QTest::keyClick(m_list, Qt::Key_Down);
+    QCOMPARE(m_list->selectedItems().value(0), m_list->topLevelItem(1));
+    QCOMPARE(viewCert->isEnabled(), enabled);
+}
+
+void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons_data()
+{
+    QTest::addColumn<bool>("viewCertEnabled");
+    QTest::addColumn<bool>("reportEnabled");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("after a scan") << false << true << 2;
+    QTest::newRow("after a click on a row") << true << true << 2;
+    QTest::newRow("report disabled") << true << false << 1;
+    QTest::newRow("empty list") << false << true << 0;
+}
+
+void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons()
+{
+    QFETCH(bool, viewCertEnabled);
+    QFETCH(bool, reportEnabled);
+    QFETCH(int, rows);
+    const uint8_t certificate[] = {0x30, 0x00};
+    QCOMPARE(WriteCertificateCache("192.0.2.10", certificate, sizeof certificate), 1);
+    for (int row = 0; row < rows; ++row)
+        AppendListRow(m_list, ScannedRow);
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    auto* clearAll = Find<QPushButton>("m_clearButton");
+    auto* viewCert = Find<QPushButton>("m_viewCertButton");
+    auto* report = Find<QPushButton>("m_reportButton");
+    clearAll->setEnabled(true);
+    viewCert->setEnabled(viewCertEnabled);
+    report->setEnabled(reportEnabled);
+    m_list->header()->moveSection(5, 0);
+
+    QTest::mouseClick(clearAll, Qt::LeftButton);
+    QCOMPARE(m_list->topLevelItemCount(), 0);
+    QVERIFY(clearAll->isEnabled());
+    QCOMPARE(viewCert->isEnabled(), viewCertEnabled);
+    QCOMPARE(report->isEnabled(), reportEnabled);
+    QCOMPARE(m_list->columnCount(), 6);
+    QCOMPARE(m_list->headerItem()->text(5), QString("Status"));
+    QCOMPARE(m_list->header()->visualIndex(5), 0);
+    QCOMPARE(ReadCertificateCache("192.0.2.10").size(), sizeof certificate);
+}
+
+QTEST_MAIN(ResultsListCommandsTest)
+#include "ResultsListCommandsTest.moc"
