@@ -1,17 +1,17 @@
 #pragma once
 
-#include "scan/HostRules.h"
+#include "scan/ScanResult.h"
+#include "scan/ScanStop.h"
 
-#include <atomic>
-
-class ResultTable;
+#include <chrono>
 
 struct ScanOptions {
-    bool classicOnly = false; // skip the second, modern probe
+    bool classicOnly = false;                   // skip the second, modern probe
+    std::chrono::milliseconds timeout{5000};    // bounds each probe's conversation
 };
 
-// ScanHost runs one scan into table: records the table as the results-list owner,
-// rebuilds the hello, checks the stop request once, appends the row, probes and
-// writes the status. Returns the row index, or -1 when stopped before the row.
-int ScanHost(ResultTable& table, const ScanTarget& target, const std::atomic<int>& stopScan,
-             const ScanOptions& options = {});
+// ScanHost probes one target with the classic hello and, when the server refuses
+// it as servers of today do, once more with the modern one. It writes the
+// address's certificate cache file and nothing else; a stop request wakes a
+// probe in flight, which then ends with ProbeStopped.
+ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop);

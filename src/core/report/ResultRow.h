@@ -1,0 +1,17 @@
+#pragma once
+
+#include "report/ResultTable.h"
+
+#include <array>
+#include <string>
+
+struct ScanResult;
+struct ScanTarget;
+
+using ResultRow = std::array<std::string, ResultColumnCount>;
+
+// ScanningRow is the row of a scan that has started: its address, its port and
+// "Scanning for SSL certificate...".
+ResultRow ScanningRow(const ScanTarget& target);
+// FinishedRow is the row of a scan that has ended, every cell as the results list shows it.
+ResultRow FinishedRow(const ScanResult& result);

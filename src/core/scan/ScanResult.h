@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cert/CertificateDecoding.h"
+#include "scan/HostRules.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one scan found: a value the caller puts where it wants (a row of the
+// window, a line of vantorel-scan, a report).
+struct ScanResult {
+    ScanTarget target;
+    std::string addressText;              // the address as the row shows it
+    int status = 0;                       // a ProbeStatus; ProbeOk when a certificate was read
+    std::string statusText;               // the row's status text
+    std::vector<uint8_t> certificate;     // the leaf's DER bytes; empty when none was read
+    std::optional<CertificateFacts> facts; // what the row shows of the certificate
+    std::optional<uint16_t> protocolVersion; // as the ServerHello chose it, when known
+    std::optional<uint16_t> cipherSuite;
+};
