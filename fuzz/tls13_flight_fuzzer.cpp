@@ -3,6 +3,7 @@
 // segments: one control byte, a 16-bit length and that many bytes. A control byte
 // with the high bit set passes its bytes to the record layer as they are; any
 // other seals them as one record whose inner content type is the control byte.
+#include "support/Tls13Sealer.h"
 #include "tls/ByteReader.h"
 #include "tls/RecordStream.h"
 #include "tls/Tls13FlightReader.h"
@@ -25,7 +26,7 @@ TrafficKeys FixedKeys()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Tls13CipherSuite& suite = *FindTls13CipherSuite(0x1301);
-    Tls13RecordProtection sealer(suite, FixedKeys());
+    Tls13Sealer sealer(suite, FixedKeys());
     Tls13FlightReader reader(Tls13RecordProtection(suite, FixedKeys()), 10240);
     RecordStream stream;
     ByteReader input({data, size});

@@ -1,9 +1,14 @@
 #include "support/TestCertificate.h"
+#include "support/TestFiles.h"
+#include "support/TlsPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+#include <chrono>
+#include <thread>
 
 // The certificates the tests make carry exactly the subject and dates asked for.
 TEST(TestCertificate, MakesSelfSignedCertificatesWithTheRequestedFields)
@@ -65,4 +70,42 @@ TEST(TestCertificate, MakesCertificatesWithIssuerSerialAndExtensions)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(raw)), ASN1_STRING_length(raw)),
               std::string("\x04\x01\x00", 3));
     X509_free(certificate);
+}
+
+// The port a peer gives is the one its server says it listens on: openssl picks
+// its own from port 0, gnutls-serv gets a free one.
+TEST(TlsPeer, GivesThePortItsServerListensOn)
+{
+    const std::string folder = FreshTestFolder("tls-peer");
+    CertificateRequest request;
+    request.subject = {{"CN", "peer.test"}};
+    request.notBefore = UtcTime(2020, 1, 1);
+    request.notAfter = UtcTime(2040, 1, 1);
+    request.key = KeyKind::EcP256;
+    TestCertificate::Make(request).WritePemFiles(folder + "cert.pem", folder + "key.pem");
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+        std::string said; // what the server's output says around the port
+    } cases[] = {
+        // Without -quiet, s_server says "ACCEPT <address>:<port>".
+        {"openssl", {"s_server", "-accept", "{port}", "-www", "-cert", folder + "cert.pem", "-key", folder + "key.pem"},
+         ":{port}\n"},
+        {"gnutls-serv", {"--port", "{port}", "--x509certfile", folder + "cert.pem", "--x509keyfile", folder + "key.pem"},
+         " port {port}...done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string logPath = folder + c.program + ".log";
+        const TlsPeer peer(c.program, c.arguments, logPath);
+        ASSERT_TRUE(peer.IsReady()) << ReadFileBytes(logPath);
+        EXPECT_NE(peer.Port(), 0);
+        std::string said = c.said;
+        said.replace(said.find("{port}"), 6, std::to_string(peer.Port()));
+        // The server may write its line just after it starts to listen.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ReadFileBytes(logPath).find(said) == std::string::npos && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(ReadFileBytes(logPath).find(said), std::string::npos) << ReadFileBytes(logPath);
+    }
 }

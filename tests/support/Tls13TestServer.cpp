@@ -1,5 +1,6 @@
 #include "support/Tls13TestServer.h"
 
+#include "tls/KeyShare.h"
 #include "tls/Tls13KeySchedule.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +83,13 @@ Bytes Tls13TestServer::ServerHelloRecord(const Bytes& helloRecord)
     TrafficKeys keys;
     EXPECT_TRUE(schedule.ServerHandshakeTrafficSecret(sharedSecret, Digest(*suite, m_transcript), secret));
     EXPECT_TRUE(schedule.KeysFromSecret(secret, keys));
-    m_protection.emplace(*suite, keys);
+    m_sealer.emplace(*suite, keys);
     return TlsRecord(22, serverHello, 0x0303);
 }
 
 Bytes Tls13TestServer::Seal(const Bytes& content, size_t padding, uint8_t innerType)
 {
-    return m_protection->Seal(innerType, content, padding);
+    return m_sealer->Seal(innerType, content, padding);
 }
 
 Bytes Tls13CertificateMessage(const Bytes& context, const std::vector<Bytes>& certificates,

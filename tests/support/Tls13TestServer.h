@@ -2,9 +2,7 @@
 
 #include "support/ParsedClientHello.h"
 #include "support/TlsBytes.h"
-
-#include "tls/KeyShare.h"
-#include "tls/Tls13RecordProtection.h"
+#include "support/Tls13Sealer.h"
 
 #include <memory>
 #include <optional>
@@ -30,7 +28,7 @@ private:
     uint16_t m_suite;
     uint16_t m_group;
     Bytes m_transcript;
-    std::optional<Tls13RecordProtection> m_protection;
+    std::optional<Tls13Sealer> m_sealer;
 };
 
 // Tls13CertificateMessage builds a TLS 1.3 Certificate message with a request

@@ -6,8 +6,11 @@
 #include <vector>
 
 // TlsPeer runs a real TLS server from the system's packages (gnutls-serv or
-// openssl s_server) on a free loopback port. Every argument "{port}" is
-// replaced by that port. The server's output goes to logPath.
+// openssl s_server) on a loopback port and makes sure the port leads to that
+// server, not to one another test started there meanwhile. Every argument
+// "{port}" is replaced by the port asked for: 0 for openssl, which then picks
+// its own, else a free port, with a fresh one when the server cannot listen.
+// The server's output goes to logPath.
 class TlsPeer {
 public:
     TlsPeer(const std::string& program, std::vector<std::string> arguments, const std::string& logPath);
@@ -17,10 +20,16 @@ public:
 
     // Port returns the port the server listens on.
     uint16_t Port() const { return m_port; }
-    // IsReady tells whether the server accepted a connection within its start-up time.
+    // IsReady tells whether the server listened and accepted a connection within its start-up time.
     bool IsReady() const { return m_ready; }
 
 private:
+    enum class Start { Ready, Retry, Failed };
+
+    Start StartOnce(const std::string& program, std::vector<std::string> arguments, const std::string& logPath);
+    Start AwaitListening();
+    void Stop();
+
     pid_t m_pid = -1;
     uint16_t m_port = 0;
     bool m_ready = false;

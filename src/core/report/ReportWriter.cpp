@@ -4,6 +4,7 @@
 #include "report/CellText.h"
 #include "report/ReportBanner.h"
 #include "report/ResultTable.h"
+#include "util/Utf8Text.h"
 
 #include <cstdio>
 #include <string_view>
@@ -60,6 +61,68 @@ namespace {
 // others. The cut never splits a UTF-8 sequence.
 constexpr std::size_t HtmlCellLimit = 999;
 constexpr std::size_t TextCellLimit = 9999;
+
+// A certificate's names are whatever the server sent. Before a cell goes into a
+// report it becomes well-formed UTF-8, and the control characters the format
+// cannot hold become U+FFFD; escaping follows.
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+enum class LineBreaks { Keep, Replace };
+
+// Length of the character at text[at] when it must be replaced, 0 when it stays.
+// text is well-formed UTF-8, so a C2 lead is followed by a continuation byte.
+std::size_t UnwantedLength(std::string_view text, std::size_t at, LineBreaks breaks)
+{
+    const std::string_view rest = text.substr(at);
+    const auto byte = static_cast<unsigned char>(rest[0]);
+    if (byte == '\t')
+        return 0;
+    if (byte == '\n' || byte == '\r')
+        return breaks == LineBreaks::Replace ? 1 : 0;
+    if (byte < 0x20 || byte == 0x7F)
+        return 1;
+    if (byte == 0xC2 && static_cast<unsigned char>(rest[1]) <= 0x9F)
+        return 2; // U+0080 to U+009F
+    if (breaks == LineBreaks::Replace && (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")))
+        return 3; // the line and paragraph separators
+    return 0;
+}
+
+std::string CleanedCell(std::string_view cell, LineBreaks breaks)
+{
+    const std::string text = ValidUtf8(cell);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t unwanted = UnwantedLength(text, at, breaks);
+        if (unwanted > 0) {
+            out += ReplacementCharacter;
+            at += unwanted;
+        } else if (text[at] == '\r') {
+            // A CR LF or lone CR goes in as LF, which the file writes as CR LF:
+            // what an XML parser reads, where CR CR LF would read as two breaks.
+            out += '\n';
+            at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+// MarkupCell keeps TAB and the line breaks, the only control characters XML 1.0
+// allows; the C1 controls it discourages go as well.
+std::string MarkupCell(const ResultTable& table, int row, int column, std::size_t limit)
+{
+    return CleanedCell(ReadCellText(table, row, column, limit), LineBreaks::Keep);
+}
+
+// OneLineCell keeps only TAB, so that a cell never starts a new line of the text
+// report. U+FFFD rather than a blank shows the reader that the name held a break.
+std::string OneLineCell(const ResultTable& table, int row, int column)
+{
+    return CleanedCell(ReadCellText(table, row, column, TextCellLimit), LineBreaks::Replace);
+}
 
 std::string Escaped(const std::string& text)
 {
@@ -192,7 +255,7 @@ void ReportWriter::WriteHtml(ReportFile& file) const
     for (int row = 0; row < m_table.RowCount(); ++row) {
         std::string block = row % 2 == 0 ? "<tr class=\"firstrow\">" : "<tr class=\"secondrow\">";
         for (int column = 0; column < ResultColumnCount; ++column)
-            block += "<td>" + Escaped(ReadCellText(m_table, row, column, HtmlCellLimit)) + "</td>";
+            block += "<td>" + Escaped(MarkupCell(m_table, row, column, HtmlCellLimit)) + "</td>";
         file.Write(block + "</tr>");
     }
     file.Write("</table> <br/><br/><br/>");
@@ -210,7 +273,7 @@ void ReportWriter::WriteText(ReportFile& file) const
     for (int row = 0; row < m_table.RowCount(); ++row) {
         for (int column = 0; column < ResultColumnCount; ++column) {
             file.Write(TextLabels[column]);
-            file.Write(ReadCellText(m_table, row, column, TextCellLimit));
+            file.Write(OneLineCell(m_table, row, column));
         }
         file.Write("\n" + std::string(38, '-') + "\n");
     }
@@ -228,7 +291,7 @@ void ReportWriter::WriteXml(ReportFile& file) const
         file.Write("\n\n<ssl_certificate>");
         for (int column = 0; column < ResultColumnCount; ++column) {
             const std::string element(XmlElements[column]);
-            file.Write("\n   <" + element + ">" + Escaped(ReadCellText(m_table, row, column, TextCellLimit)) + "</"
+            file.Write("\n   <" + element + ">" + Escaped(MarkupCell(m_table, row, column, TextCellLimit)) + "</"
                        + element + ">");
         }
         file.Write("\n</ssl_certificate>");

@@ -27,8 +27,9 @@ struct ReportResult {
 class ReportFile;
 
 // ReportWriter writes the rows of a result table as an HTML, text or XML report,
-// in UTF-8, in one pass from top to bottom. It shows nothing: the caller shows
-// the failure text.
+// in UTF-8, in one pass from top to bottom. Whatever a certificate's names hold,
+// the reports stay well-formed and each cell stays on its line of the text
+// report. It shows nothing: the caller shows the failure text.
 class ReportWriter {
 public:
     explicit ReportWriter(const ResultTable& table, ReportSettings settings = DefaultReportSettings());

@@ -57,12 +57,6 @@ std::unique_ptr<KeyShare> KeyShare::Generate(uint16_t group)
     }
 }
 
-std::unique_ptr<KeyShare> KeyShare::FromX25519Private(std::span<const uint8_t> privateKey)
-{
-    return Adopt(tls::GroupX25519, EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr,
-                                                                 privateKey.data(), privateKey.size()));
-}
-
 bool KeyShare::DeriveSecret(std::span<const uint8_t> peerShare, std::vector<uint8_t>& secret) const
 {
     // The peer's key takes the group from ours; setting the encoded key checks

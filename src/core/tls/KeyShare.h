@@ -18,9 +18,6 @@ public:
     // Generate makes a fresh key pair for group; nullptr for an unknown group or
     // when the key cannot be made.
     static std::unique_ptr<KeyShare> Generate(uint16_t group);
-    // FromX25519Private takes a known x25519 private key, for replaying a recorded
-    // handshake; nullptr when the bytes are not such a key.
-    static std::unique_ptr<KeyShare> FromX25519Private(std::span<const uint8_t> privateKey);
     // IsSupportedGroup tells whether Generate can make a key pair for group.
     static bool IsSupportedGroup(uint16_t group);
 

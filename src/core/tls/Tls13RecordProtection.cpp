@@ -1,8 +1,5 @@
 #include "tls/Tls13RecordProtection.h"
 
-#include "tls/ByteWriter.h"
-#include "tls/TlsConstants.h"
-
 #include <memory>
 #include <openssl/evp.h>
 
@@ -15,16 +12,16 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 constexpr size_t TagLength = 16;
 
-CipherContext StartCipher(const Tls13CipherSuite& suite, const TrafficKeys& keys,
-                          const std::vector<uint8_t>& nonce, bool encrypt)
+CipherContext StartDecryption(const Tls13CipherSuite& suite, const TrafficKeys& keys,
+                              const std::vector<uint8_t>& nonce)
 {
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context ||
-        EVP_CipherInit_ex(context.get(), suite.cipher(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_DecryptInit_ex(context.get(), suite.cipher(), nullptr, nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()),
                             nullptr) != 1 ||
         static_cast<size_t>(EVP_CIPHER_CTX_get_key_length(context.get())) != keys.key.size() ||
-        EVP_CipherInit_ex(context.get(), nullptr, nullptr, keys.key.data(), nonce.data(), -1) != 1) {
+        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, keys.key.data(), nonce.data()) != 1) {
         return nullptr;
     }
     return context;
@@ -48,7 +45,7 @@ bool Tls13RecordProtection::Open(const ReceivedRecord& record, uint8_t& innerTyp
         return false;
     }
     const size_t cipherLength = record.fragment.size() - TagLength;
-    CipherContext context = StartCipher(m_suite, m_keys, NextNonce(), false);
+    CipherContext context = StartDecryption(m_suite, m_keys, NextNonce());
     int length = 0;
     content.resize(cipherLength);
     if (!context ||
@@ -75,32 +72,4 @@ bool Tls13RecordProtection::Open(const ReceivedRecord& record, uint8_t& innerTyp
     innerType = content.back();
     content.pop_back();
     return true;
-}
-
-std::vector<uint8_t> Tls13RecordProtection::Seal(uint8_t innerType, std::span<const uint8_t> content,
-                                                 size_t padding)
-{
-    std::vector<uint8_t> plain(content.begin(), content.end());
-    plain.push_back(innerType);
-    plain.insert(plain.end(), padding, 0);
-    ByteWriter header;
-    header.PutU8(tls::ContentApplicationData);
-    header.PutU16(tls::VersionTls12);
-    header.PutU16(static_cast<uint16_t>(plain.size() + TagLength));
-
-    std::vector<uint8_t> record = header.Bytes();
-    CipherContext context = StartCipher(m_suite, m_keys, NextNonce(), true);
-    std::vector<uint8_t> sealed(plain.size() + TagLength);
-    int length = 0;
-    int finalLength = 0;
-    if (!context ||
-        EVP_EncryptUpdate(context.get(), nullptr, &length, record.data(), static_cast<int>(record.size())) != 1 ||
-        EVP_EncryptUpdate(context.get(), sealed.data(), &length, plain.data(), static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), sealed.data() + length, &finalLength) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_GET_TAG, static_cast<int>(TagLength),
-                            sealed.data() + plain.size()) != 1) {
-        return {};
-    }
-    record.insert(record.end(), sealed.begin(), sealed.end());
-    return record;
 }

@@ -5,12 +5,11 @@
 #include "tls/Tls13KeySchedule.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
-// Tls13RecordProtection opens (or seals) the records of one direction under one
-// set of traffic keys: AEAD with nonce = iv XOR record sequence number and the
-// record header as additional data.
+// Tls13RecordProtection opens the records of one direction under one set of
+// traffic keys: AEAD with nonce = iv XOR record sequence number and the record
+// header as additional data.
 class Tls13RecordProtection {
 public:
     Tls13RecordProtection(const Tls13CipherSuite& suite, TrafficKeys keys)
@@ -20,9 +19,6 @@ public:
     // content type and content; false when the record does not authenticate or
     // holds no content type.
     bool Open(const ReceivedRecord& record, uint8_t& innerType, std::vector<uint8_t>& content);
-    // Seal protects content of innerType, followed by padding zero bytes, as one
-    // whole record, header included.
-    std::vector<uint8_t> Seal(uint8_t innerType, std::span<const uint8_t> content, size_t padding = 0);
 
 private:
     std::vector<uint8_t> NextNonce();

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,6 +56,59 @@ const ReportType AllTypes[] = {ReportType::Html, ReportType::Text, ReportType::X
 std::string GoldenPath(const std::string& name, ReportType type)
 {
     return std::string(VANTOREL_FIXTURES_DIR) + "/reports/" + name + ReportTypeExtension(type);
+}
+
+// ParsedXmlSubject parses an XML report with python3's strict (expat) parser and
+// returns the text of its first subject element; nothing when it is not well-formed.
+std::optional<std::string> ParsedXmlSubject(const std::string& path)
+{
+    const std::string command =
+        "python3 -c 'import sys, xml.dom.minidom as dom;"
+        " element = dom.parse(sys.argv[1]).getElementsByTagName(\"cert_subname\")[0];"
+        " sys.stdout.buffer.write(\"\".join(node.data for node in element.childNodes).encode())' '"
+        + path + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return std::nullopt;
+    std::string output;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, got);
+    if (pclose(pipe) != 0) {
+        ADD_FAILURE() << output;
+        return std::nullopt;
+    }
+    return output;
+}
+
+// RawControls returns the control characters (C0 but TAB, LF and CR; DEL; C1)
+// that a report holds as they are, each as its code point in hex.
+std::string RawControls(const std::string& report)
+{
+    std::string found;
+    char hex[8];
+    for (std::size_t at = 0; at < report.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(report[at]);
+        const auto next = at + 1 < report.size() ? static_cast<unsigned char>(report[at + 1]) : 0;
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+            std::snprintf(hex, sizeof hex, "%02X ", byte);
+            found += hex;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(hex, sizeof hex, "%02X ", next);
+            found += hex;
+        }
+    }
+    return found;
+}
+
+// TextSubjectLine returns the text report's subject line without its CR LF.
+std::string TextSubjectLine(const std::string& report)
+{
+    const std::string label = " Cert Subject Name: ";
+    const std::size_t start = report.find(label);
+    if (start == std::string::npos)
+        return {};
+    return report.substr(start + label.size(), report.find("\r\n", start) - start - label.size());
 }
 
 } // namespace
@@ -157,4 +213,53 @@ TEST(ReportWriter, PercentEncodesTheBannerPathInTheHtmlPage)
     EXPECT_NE(report.find("<img src=\"file:///nonexistent-vantorel-cache/a%20b%22c%25d%3Ce/banner.bmp\" style="),
               std::string::npos)
         << report;
+}
+
+TEST(ReportWriter, KeepsReportsWellFormedWhateverTheSubjectHolds)
+{
+    const std::string mark = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        const char* label;
+        std::string subject;
+        std::string markup;  // the subject as the XML report's parser reads it
+        std::string oneLine; // the subject on its line of the text report
+    } cases[] = {
+        {"C0 control, CR LF and a less-than", "a\x01" "b\r\nc<d", "a" + mark + "b\nc<d",
+         "a" + mark + "b" + mark + mark + "c<d"},
+        {"lone CR and lone LF", "a\rb\nc", "a\nb\nc", "a" + mark + "b" + mark + "c"},
+        {"tab", "a\tb", "a\tb", "a\tb"},
+        {"NUL, escape and DEL", std::string("a\0b\x1B[31mc\x7F", 10), "a" + mark + "b" + mark + "[31mc" + mark,
+         "a" + mark + "b" + mark + "[31mc" + mark},
+        {"vertical tab and form feed", "a\vb\fc", "a" + mark + "b" + mark + "c", "a" + mark + "b" + mark + "c"},
+        {"C1 controls: NEL, U+0080, U+009F", "a\xC2\x85" "b\xC2\x80\xC2\x9F" "c\xC2\xA0",
+         "a" + mark + "b" + mark + mark + "c\xC2\xA0", "a" + mark + "b" + mark + mark + "c\xC2\xA0"},
+        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c",
+         "a" + mark + "b" + mark + "c"},
+        {"bytes that are no UTF-8", "a\xFF" "b\xC3", "a" + mark + "b" + mark, "a" + mark + "b" + mark},
+    };
+    const std::string folder = FreshTestFolder("hostile-subject");
+    const auto report = [&](const std::string& subject, ReportType type) {
+        MemoryResultTable table;
+        Fill(table, {{"127.0.0.1", "443", subject, "01/15/2024", "01/14/2034", Valid}});
+        const std::string path = folder + "report" + ReportTypeExtension(type);
+        EXPECT_TRUE(ReportWriter(table, GoldenSettings()).Write(type, path).written);
+        return path;
+    };
+    const std::string plainText = ReadFileBytes(report("vantorel.test", ReportType::Text));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string xmlPath = report(c.subject, ReportType::Xml);
+        EXPECT_EQ(ParsedXmlSubject(xmlPath), c.markup);
+        EXPECT_EQ(RawControls(ReadFileBytes(xmlPath)), "");
+
+        const std::string html = ReadFileBytes(report(c.subject, ReportType::Html));
+        EXPECT_EQ(RawControls(html), "");
+
+        const std::string text = ReadFileBytes(report(c.subject, ReportType::Text));
+        EXPECT_EQ(RawControls(text), "");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(plainText.begin(), plainText.end(), '\n'));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), std::count(plainText.begin(), plainText.end(), '\r'));
+        EXPECT_EQ(TextSubjectLine(text), c.oneLine);
+    }
 }

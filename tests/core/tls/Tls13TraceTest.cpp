@@ -2,9 +2,8 @@
 // client private key, ClientHello and ServerHello the probe's key schedule must
 // reach the trace's server handshake secret, key and iv, and reading the trace's
 // encrypted server flight must yield the trace's certificate.
-#include "tls/ByteReader.h"
-#include "tls/KeyShare.h"
 #include "scan/ProbeStatus.h"
+#include "tls/ByteReader.h"
 #include "tls/RecordStream.h"
 #include "tls/ServerHello.h"
 #include "tls/Tls13CipherSuite.h"
@@ -13,8 +12,10 @@
 #include "tls/Transcript.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -29,6 +30,27 @@ std::vector<uint8_t> TraceHex(const std::string& name)
         bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
     }
     return bytes;
+}
+
+// X25519SharedSecret agrees on the trace's shared secret from its recorded client
+// private key, with libcrypto alone: the probe never takes a key from outside.
+std::vector<uint8_t> X25519SharedSecret(std::span<const uint8_t> privateKey, std::span<const uint8_t> peerShare)
+{
+    using Key = std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)>;
+    const Key ours(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, privateKey.data(), privateKey.size()),
+                   EVP_PKEY_free);
+    const Key theirs(EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peerShare.data(), peerShare.size()),
+                     EVP_PKEY_free);
+    const std::unique_ptr<EVP_PKEY_CTX, void (*)(EVP_PKEY_CTX*)> context(
+        ours ? EVP_PKEY_CTX_new(ours.get(), nullptr) : nullptr, EVP_PKEY_CTX_free);
+    std::vector<uint8_t> secret(32);
+    size_t length = secret.size();
+    const bool agreed = context && theirs && EVP_PKEY_derive_init(context.get()) == 1
+                        && EVP_PKEY_derive_set_peer(context.get(), theirs.get()) == 1
+                        && EVP_PKEY_derive(context.get(), secret.data(), &length) == 1;
+    EXPECT_TRUE(agreed);
+    secret.resize(agreed ? length : 0);
+    return secret;
 }
 
 struct TraceHandshake {
@@ -47,10 +69,7 @@ TraceHandshake DeriveFromTrace()
     EXPECT_EQ(serverHello.version, 0x0304);
     EXPECT_EQ(serverHello.keyShareGroup, 0x001d);
 
-    const std::unique_ptr<KeyShare> clientShare = KeyShare::FromX25519Private(TraceHex("client-private"));
-    EXPECT_NE(clientShare, nullptr);
-    std::vector<uint8_t> sharedSecret;
-    EXPECT_TRUE(clientShare && clientShare->DeriveSecret(serverHello.keyShare, sharedSecret));
+    const std::vector<uint8_t> sharedSecret = X25519SharedSecret(TraceHex("client-private"), serverHello.keyShare);
 
     Transcript transcript;
     transcript.Add(TraceHex("client-hello"));
