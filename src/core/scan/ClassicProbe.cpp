@@ -21,7 +21,7 @@ ProbeOutcome ClassicProbe(const ScanTarget& target, std::chrono::milliseconds ti
         return ProbeOutcome::Failed(status);
 
     ProbeOutcome outcome;
-    outcome.Take(ReadClassicServerHello(reply.data(), received));
+    outcome.TakeServerHello(ReadClassicServerHello(reply.data(), received));
     const CertificateLocation location = LocateClassicCertificate(reply.data(), received, ProbeCertificateCapacity);
     outcome.status = location.status;
     if (location.status == ProbeOk && received - location.offset < location.length) {

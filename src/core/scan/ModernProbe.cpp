@@ -53,7 +53,7 @@ ProbeOutcome ModernProbe(const ScanTarget& target, std::chrono::milliseconds tim
     if (status == ProbeOk)
         status = Converse(socket, reader, deadline);
     ProbeOutcome outcome = ProbeOutcome::Failed(status);
-    outcome.Take(reader.ChosenHello());
+    outcome.TakeServerHello(reader.ChosenHello());
     if (status == ProbeOk)
         outcome.certificate = reader.Certificate();
     return outcome;

@@ -21,8 +21,8 @@ struct ProbeOutcome {
 
     // Failed is an outcome that ends with code and no certificate.
     static ProbeOutcome Failed(int code) { return {code, {}, {}, {}}; }
-    // Take records the version and suite of a ServerHello, when one was read.
-    void Take(const std::optional<ServerHello>& hello)
+    // TakeServerHello records the version and suite of a ServerHello, when one was read.
+    void TakeServerHello(const std::optional<ServerHello>& hello)
     {
         if (hello) {
             protocolVersion = hello->version;
