@@ -5,8 +5,8 @@
 #include "scan/ScanHost.h"
 #include "report/MemoryResultTable.h"
 #include "report/ReportWriter.h"
+#include "report/ResultRow.h"
 
-#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -101,7 +101,7 @@ std::string PrintableCell(std::string text)
     return text;
 }
 
-void PrintRow(const MemoryResultTable::Row& row, std::ostream& out)
+void PrintRow(const ResultRow& row, std::ostream& out)
 {
     for (int column = 0; column < ResultColumnCount; ++column)
         out << (column > 0 ? "\t" : "") << PrintableCell(row[column]);
@@ -137,7 +137,8 @@ int RunScanCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     const int port = ReadPortText(request.portText.value_or(request.ldaps ? "636" : "443"));
     MemoryResultTable table;
-    const std::atomic<int> stopScan{0};
+    // vantorel-scan ends only when every scan has ended; nothing requests a stop.
+    const ScanStop stop;
     bool refused = false;
     bool allValid = true;
     for (const std::string& hostText : request.hostTexts) {
@@ -149,9 +150,10 @@ int RunScanCommand(const std::vector<std::string>& arguments, std::ostream& out,
             continue;
         }
         target.port = port;
-        const int row = ScanHost(table, target, stopScan, request.options);
-        PrintRow(table.RowAt(row), out);
-        allValid = allValid && table.Cell(row, ColumnStatus) == StatusValid;
+        const ResultRow row = FinishedRow(ScanHost(target, request.options, stop));
+        table.AppendRow(row);
+        PrintRow(row, out);
+        allValid = allValid && row[ColumnStatus] == StatusValid;
     }
     if (request.reportPath && !WriteReport(table, *request.reportPath, out, err))
         return ScanReportFailed;

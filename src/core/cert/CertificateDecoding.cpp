@@ -3,9 +3,7 @@
 #include "cert/CertificateCache.h"
 #include "cert/CertificateNames.h"
 #include "cert/CertificateParsing.h"
-#include "tls/ClassicHello.h"
 #include "util/Utf8Text.h"
-#include "report/ResultTable.h"
 
 #include <openssl/x509.h>
 
@@ -46,27 +44,11 @@ std::optional<CertificateFacts> DescribeCertificate(const uint8_t* bytes, size_t
     return facts;
 }
 
-int DecodeCertificate(int row, const std::string& addressText, const uint8_t* certBytes, int certLength)
+std::optional<CertificateFacts> DecodeCertificate(const std::string& addressText, std::span<const uint8_t> der)
 {
-    const std::optional<CertificateFacts> facts =
-        certLength > 0 ? DescribeCertificate(certBytes, static_cast<size_t>(certLength), std::time(nullptr))
-                       : std::nullopt;
-    if (!facts) {
-        SetResultCell(row, ColumnStatus, StatusNoCertificate);
-        return 0;
-    }
-    // Whether the cache file could be written does not change the row.
-    WriteCertificateCache(addressText, certBytes, certLength);
-    if (facts->subject)
-        SetResultCell(row, ColumnSubject, *facts->subject);
-    SetResultCell(row, ColumnIssueDate, facts->issueDate);
-    SetResultCell(row, ColumnExpiryDate, facts->expiryDate);
-    SetResultCell(row, ColumnStatus, facts->validNow ? StatusValid : StatusExpired);
-    return 1;
-}
-
-void SetResultCell(int row, int column, const std::string& text)
-{
-    if (ResultTable* table = ResultsListOwner())
-        table->SetCell(row, column, text);
+    std::optional<CertificateFacts> facts = DescribeCertificate(der.data(), der.size(), std::time(nullptr));
+    // Whether the cache file could be written does not change the result.
+    if (facts)
+        WriteCertificateCache(addressText, der.data(), static_cast<int>(der.size()));
+    return facts;
 }

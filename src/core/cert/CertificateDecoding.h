@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 
 inline constexpr size_t MaximumSubjectBytes = 511;
@@ -24,9 +25,7 @@ struct CertificateFacts {
 // judged against now; nothing when the bytes are no certificate.
 std::optional<CertificateFacts> DescribeCertificate(const uint8_t* bytes, size_t length, std::time_t now);
 
-// DecodeCertificate fills the subject, date and status cells of row and writes
-// the certificate cache; returns 1 when the bytes were a certificate, else 0.
-int DecodeCertificate(int row, const std::string& addressText, const uint8_t* certBytes, int certLength);
-
-// SetResultCell sets one cell of the results list recorded by PrepareProbe.
-void SetResultCell(int row, int column, const std::string& text);
+// DecodeCertificate describes a certificate a probe read from addressText, judged
+// against the present time, and on success stores it as the address's cache file;
+// nothing when the bytes are no certificate, and then no file is written.
+std::optional<CertificateFacts> DecodeCertificate(const std::string& addressText, std::span<const uint8_t> der);

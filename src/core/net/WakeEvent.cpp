@@ -1,7 +1,6 @@
 #include "net/WakeEvent.h"
 
 #include <cstdint>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -22,12 +21,4 @@ void WakeEvent::Signal()
     const uint64_t one = 1;
     if (m_descriptor >= 0)
         (void)!write(m_descriptor, &one, sizeof one);
-}
-
-bool WakeEvent::IsSignalled() const
-{
-    if (m_descriptor < 0)
-        return false;
-    pollfd entry{m_descriptor, POLLIN, 0};
-    return poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN);
 }

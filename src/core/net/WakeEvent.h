@@ -13,8 +13,6 @@ public:
     bool IsValid() const { return m_descriptor >= 0; }
     // Signal releases every present and future wait on this event.
     void Signal();
-    // IsSignalled tells whether Signal has been called.
-    bool IsSignalled() const;
     // Descriptor returns the file descriptor that becomes readable when signalled.
     int Descriptor() const { return m_descriptor; }
 

@@ -17,10 +17,15 @@ int MemoryResultTable::RowCount() const
 
 int MemoryResultTable::AppendRow(const std::string& itemText)
 {
-    std::lock_guard lock(m_mutex);
     Row row;
     row[ColumnAddress] = itemText;
-    m_rows.push_back(std::move(row));
+    return AppendRow(row);
+}
+
+int MemoryResultTable::AppendRow(const Row& row)
+{
+    std::lock_guard lock(m_mutex);
+    m_rows.push_back(row);
     return static_cast<int>(m_rows.size()) - 1;
 }
 
@@ -39,29 +44,10 @@ std::string MemoryResultTable::Cell(int row, int column) const
     return {};
 }
 
-int MemoryResultTable::SelectedRow() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_selectedRow;
-}
-
 MemoryResultTable::Row MemoryResultTable::RowAt(int row) const
 {
     std::lock_guard lock(m_mutex);
     if (row >= 0 && row < static_cast<int>(m_rows.size()))
         return m_rows[row];
     return {};
-}
-
-void MemoryResultTable::Select(int row)
-{
-    std::lock_guard lock(m_mutex);
-    m_selectedRow = row;
-}
-
-void MemoryResultTable::Clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_rows.clear();
-    m_selectedRow = -1;
 }

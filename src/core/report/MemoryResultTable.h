@@ -1,8 +1,8 @@
 #pragma once
 
+#include "report/ResultRow.h"
 #include "report/ResultTable.h"
 
-#include <array>
 #include <mutex>
 #include <vector>
 
@@ -10,23 +10,21 @@
 // It is safe to use from several threads.
 class MemoryResultTable : public ResultTable {
 public:
-    using Row = std::array<std::string, ResultColumnCount>;
+    using Row = ResultRow;
 
     int RowCount() const override;
     int AppendRow(const std::string& itemText) override;
     void SetCell(int row, int column, const std::string& text) override;
     std::string Cell(int row, int column) const override;
-    int SelectedRow() const override;
+    // SelectedRow is -1: nothing selects a row of this table.
+    int SelectedRow() const override { return -1; }
 
-    // Row returns a copy of one row; an empty row when out of range.
+    // AppendRow adds a row with every cell given and returns its index.
+    int AppendRow(const Row& row);
+    // RowAt returns a copy of one row; an empty row when out of range.
     Row RowAt(int row) const;
-    // Select marks a row as selected (-1 for none).
-    void Select(int row);
-    // Clear removes every row.
-    void Clear();
 
 private:
     mutable std::mutex m_mutex;
     std::vector<Row> m_rows;
-    int m_selectedRow = -1;
 };

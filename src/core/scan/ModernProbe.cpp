@@ -1,52 +1,26 @@
 #include "scan/ModernProbe.h"
 
-#include "net/TcpSocket.h"
-#include "cert/CertificateDecoding.h"
-#include "scan/HostRules.h"
+#include "scan/ProbeSocket.h"
 #include "tls/ModernReplyReader.h"
-#include "scan/ProbeStatus.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
 // ReceiveChunk is the size of one receive; the reader joins what it needs.
 constexpr size_t ReceiveChunk = 16384;
 
-int SendAll(TcpSocket& socket, const std::vector<uint8_t>& bytes, Deadline deadline)
-{
-    size_t offset = 0;
-    while (offset < bytes.size()) {
-        size_t sent = 0;
-        const SocketResult result = socket.Send(bytes.data() + offset, bytes.size() - offset, sent, deadline, nullptr);
-        if (result == SocketResult::TimedOut) {
-            return ProbeTimedOut;
-        }
-        if (result != SocketResult::Done) {
-            return ProbeSendFailed;
-        }
-        offset += sent;
-    }
-    return ProbeOk;
-}
-
 // Converse sends the hello and reads the reply until the reader has a
 // certificate or the conversation ends; returns ProbeOk or the ending code.
-int Converse(TcpSocket& socket, ModernReplyReader& reader, Deadline deadline)
+int Converse(ProbeSocket& socket, ModernReplyReader& reader, Deadline deadline)
 {
-    int status = SendAll(socket, reader.FirstRecord(), deadline);
+    int status = socket.SendAll(reader.FirstRecord(), deadline);
     std::array<uint8_t, ReceiveChunk> chunk;
     while (status == ProbeOk) {
         size_t received = 0;
-        const SocketResult result = socket.Receive(chunk.data(), chunk.size(), received, deadline, nullptr);
-        if (result == SocketResult::TimedOut) {
-            return ProbeTimedOutReceive;
-        }
-        if (result != SocketResult::Done) {
-            return ProbeReceiveFailed;
-        }
+        status = socket.Receive(chunk, received, deadline);
+        if (status != ProbeOk)
+            return status;
         const ReplyStep step = received == 0 ? reader.PeerClosed() : reader.Feed({chunk.data(), received});
         switch (step.kind) {
         case ReplyStep::Certificate:
@@ -54,7 +28,7 @@ int Converse(TcpSocket& socket, ModernReplyReader& reader, Deadline deadline)
         case ReplyStep::Failed:
             return step.status;
         case ReplyStep::SendRetry:
-            status = SendAll(socket, reader.RetryRecord(), deadline);
+            status = socket.SendAll(reader.RetryRecord(), deadline);
             break;
         case ReplyStep::NeedMore:
             break;
@@ -65,37 +39,22 @@ int Converse(TcpSocket& socket, ModernReplyReader& reader, Deadline deadline)
 
 } // namespace
 
-int ProbeHostModern(int row, const std::string& addressText, int port, const std::string& serverName,
-                    uint8_t* certBuffer, int& certLength)
+ProbeOutcome ModernProbe(const ScanTarget& target, std::chrono::milliseconds timeout, const WakeEvent& wake)
 {
-    const Deadline deadline = SocketClock::now() + ModernProbeTimeout;
-    uint32_t address = 0;
-    if (!ConvertDottedAddress(addressText, address)) {
-        return ProbeConnectFailed;
-    }
-    std::unique_ptr<ModernHello> hello = ModernHello::Create(serverName);
+    const Deadline deadline = SocketClock::now() + timeout;
+    std::unique_ptr<ModernHello> hello = ModernHello::Create(target.serverName);
     if (!hello) {
         // The random generator or key generation failed: an internal error.
-        return ProbeThreadFailed;
+        return ProbeOutcome::Failed(ProbeInternalError);
     }
-    ModernReplyReader reader(std::move(hello), static_cast<size_t>(std::max(certLength, 0)));
-    TcpSocket socket;
-    if (!socket.Open()) {
-        return ProbeSocketFailed;
-    }
-    const SocketResult connected = socket.Connect(address, static_cast<uint16_t>(port), deadline, nullptr);
-    if (connected != SocketResult::Done) {
-        return connected == SocketResult::TimedOut ? ProbeTimedOutConnect : ProbeConnectFailed;
-    }
-    const int status = Converse(socket, reader, deadline);
-    // Nothing more is sent once the certificate is read.
-    socket.Close();
-    if (status != ProbeOk) {
-        return status;
-    }
-    const std::vector<uint8_t>& certificate = reader.Certificate();
-    certLength = static_cast<int>(certificate.size());
-    std::memcpy(certBuffer, certificate.data(), certificate.size());
-    DecodeCertificate(row, addressText, certBuffer, certLength);
-    return ProbeOk;
+    ModernReplyReader reader(std::move(hello), ProbeCertificateCapacity);
+    ProbeSocket socket(wake);
+    int status = socket.Connect(target, deadline);
+    if (status == ProbeOk)
+        status = Converse(socket, reader, deadline);
+    ProbeOutcome outcome = ProbeOutcome::Failed(status);
+    outcome.TakeServerHello(reader.ChosenHello());
+    if (status == ProbeOk)
+        outcome.certificate = reader.Certificate();
+    return outcome;
 }

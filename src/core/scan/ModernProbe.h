@@ -1,15 +1,14 @@
 #pragma once
 
+#include "scan/HostRules.h"
+#include "scan/ProbeOutcome.h"
+
 #include <chrono>
-#include <cstdint>
-#include <string>
 
-// The modern probe's whole conversation, connect included, ends by this limit.
-inline constexpr std::chrono::milliseconds ModernProbeTimeout{5000};
+class WakeEvent;
 
-// ProbeHostModern asks addressText and port once more for the first certificate,
-// on a new connection and with the modern hello naming serverName (empty for
-// none). On ProbeOk it has set certLength and called DecodeCertificate for row;
-// on any other code nothing has been written into the row.
-int ProbeHostModern(int row, const std::string& addressText, int port, const std::string& serverName,
-                    uint8_t* certBuffer, int& certLength);
+// ModernProbe asks the target once more for its first certificate, on a new
+// connection and with the modern hello naming the target's server name (none
+// when it is empty). One deadline, timeout from now, bounds the whole
+// conversation; signalling wake ends any wait with ProbeStopped.
+ProbeOutcome ModernProbe(const ScanTarget& target, std::chrono::milliseconds timeout, const WakeEvent& wake);

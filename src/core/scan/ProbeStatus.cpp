@@ -20,12 +20,13 @@ const char* ProbeStatusText(int code)
         return "No SSL certificate found in the server response";
     case ProbeCertificateTooLarge:
         return "Error: Insufficient buffer to copy certificate data";
-    case ProbeTimedOut:
+    case ProbeTimedOutSend:
     case ProbeTimedOutReceive:
         return "Remote host did not respond in time";
-    case ProbeThreadFailed:
-    case ProbeWaitFailed:
+    case ProbeInternalError:
         return "Error: Internal error has occured";
+    case ProbeStopped:
+        return "Scan stopped";
     default:
         return "Error: Unknown error has occured while attempting SSL connection";
     }

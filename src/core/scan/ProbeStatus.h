@@ -1,6 +1,7 @@
 #pragma once
 
-// The outcome of one probe. The I/O thread's own outcome uses 0, 2, 3, 4 and 5.
+// The outcome of one probe. The numbers are those the rows have always shown;
+// 13 described an I/O thread that no longer exists and is not used again.
 enum ProbeStatus {
     ProbeOk = 0,
     ProbeSocketFailed = 1,
@@ -11,14 +12,14 @@ enum ProbeStatus {
     ProbeNotServerHello = 6,
     ProbeNoCertificate = 7,
     ProbeCertificateTooLarge = 8,
-    ProbeTimedOut = 9,
+    ProbeTimedOutSend = 9,
     ProbeTimedOutConnect = 10,
     ProbeTimedOutReceive = 11,
-    ProbeThreadFailed = 12,
-    ProbeWaitFailed = 13,
-    ProbeCertificateIncomplete = 14
+    ProbeInternalError = 12, // the modern hello's random bytes or key shares could not be made
+    ProbeCertificateIncomplete = 14,
+    ProbeStopped = 15 // a stop request woke the probe
 };
 
 // ProbeStatusText returns the row's status text for a failed probe, or nullptr
-// for ProbeOk, whose status decoding has already written.
+// for ProbeOk, whose text the decoded certificate gives.
 const char* ProbeStatusText(int code);

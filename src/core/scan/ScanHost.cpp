@@ -1,61 +1,62 @@
 #include "scan/ScanHost.h"
 
-#include "scan/ModernProbe.h"
 #include "scan/ClassicProbe.h"
-#include "tls/ClassicHello.h"
+#include "scan/ModernProbe.h"
 #include "scan/ProbeStatus.h"
-#include "report/ResultTable.h"
-
-#include <array>
 
 namespace {
 
-constexpr int CertificateCapacity = 10240;
-constexpr const char* StatusScanning = "Scanning for SSL certificate...";
+using Probe = ProbeOutcome (*)(const ScanTarget&, std::chrono::milliseconds, const WakeEvent&);
 
-// RunClassicProbe probes with the fixed TLS 1.0 hello and returns its code.
-int RunClassicProbe(int row, const std::string& addressText, int port)
+// RunProbe runs one probe, or none once the stop has been requested.
+ProbeOutcome RunProbe(Probe probe, const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
 {
-    std::array<uint8_t, CertificateCapacity> certificate{};
-    int certLength = CertificateCapacity;
-    return ProbeHost(row, addressText, port, certificate.data(), certLength);
-}
-
-// RunModernProbe probes once more with the hello of today's servers.
-int RunModernProbe(int row, const std::string& addressText, int port, const std::string& serverName)
-{
-    std::array<uint8_t, CertificateCapacity> certificate{};
-    int certLength = CertificateCapacity;
-    return ProbeHostModern(row, addressText, port, serverName, certificate.data(), certLength);
+    if (stop.Requested())
+        return ProbeOutcome::Failed(ProbeStopped);
+    return probe(target, options.timeout, stop.Wake());
 }
 
 // CallsForModernProbe tells whether a classic code is how a server of today
-// refuses the classic hello. Refused connections, time-outs and internal errors
-// are final, so a dead host costs no second wait.
+// refuses the classic hello. Refused connections, time-outs, stops and internal
+// errors are final, so a dead host costs no second wait.
 bool CallsForModernProbe(int code)
 {
     return code == ProbeReceiveFailed || code == ProbeReplyTooShort || code == ProbeNotServerHello ||
            code == ProbeNoCertificate || code == ProbeCertificateIncomplete;
 }
 
+// StatusText is the row's text for an outcome whose certificate, if any, decoded to facts.
+std::string StatusText(int status, const std::optional<CertificateFacts>& facts)
+{
+    if (status != ProbeOk)
+        return ProbeStatusText(status);
+    if (!facts)
+        return StatusNoCertificate;
+    return facts->validNow ? StatusValid : StatusExpired;
+}
+
 } // namespace
 
-int ScanHost(ResultTable& table, const ScanTarget& target, const std::atomic<int>& stopScan,
-             const ScanOptions& options)
+ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
 {
-    PrepareProbe(&table);
-    if (stopScan.load() != 0)
-        return -1;
-    const std::string addressText = FormatDottedAddress(target.address);
-    const int row = table.AppendRow(addressText);
-    table.SetCell(row, ColumnStatus, StatusScanning);
-    table.SetCell(row, ColumnPort, std::to_string(target.port));
-    const int code = RunClassicProbe(row, addressText, target.port);
-    // When the modern probe fails too, the row keeps the classic probe's text.
-    if (!options.classicOnly && CallsForModernProbe(code) &&
-        RunModernProbe(row, addressText, target.port, target.serverName) == ProbeOk)
-        return row;
-    if (code != ProbeOk)
-        table.SetCell(row, ColumnStatus, ProbeStatusText(code));
-    return row;
+    ProbeOutcome outcome = RunProbe(ClassicProbe, target, options, stop);
+    if (!options.classicOnly && CallsForModernProbe(outcome.status)) {
+        ProbeOutcome modern = RunProbe(ModernProbe, target, options, stop);
+        // When the modern probe fails too, the classic probe's code stays; a stop
+        // is not the server's answer, so it wins.
+        if (modern.status == ProbeOk || modern.status == ProbeStopped)
+            outcome = std::move(modern);
+    }
+    ScanResult result;
+    result.target = target;
+    result.addressText = FormatDottedAddress(target.address);
+    result.status = outcome.status;
+    result.protocolVersion = outcome.protocolVersion;
+    result.cipherSuite = outcome.cipherSuite;
+    if (outcome.status == ProbeOk) {
+        result.certificate = std::move(outcome.certificate);
+        result.facts = DecodeCertificate(result.addressText, result.certificate);
+    }
+    result.statusText = StatusText(result.status, result.facts);
+    return result;
 }

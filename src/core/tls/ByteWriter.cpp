@@ -11,13 +11,6 @@ void ByteWriter::PutU16(uint16_t value)
     m_bytes.push_back(static_cast<uint8_t>(value));
 }
 
-void ByteWriter::PutU24(uint32_t value)
-{
-    m_bytes.push_back(static_cast<uint8_t>(value >> 16));
-    m_bytes.push_back(static_cast<uint8_t>(value >> 8));
-    m_bytes.push_back(static_cast<uint8_t>(value));
-}
-
 void ByteWriter::PutBytes(std::span<const uint8_t> bytes)
 {
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());

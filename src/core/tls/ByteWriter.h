@@ -14,8 +14,6 @@ public:
     void PutU8(uint8_t value);
     // PutU16 appends a 16-bit number.
     void PutU16(uint16_t value);
-    // PutU24 appends a 24-bit number.
-    void PutU24(uint32_t value);
     // PutBytes appends bytes as they are.
     void PutBytes(std::span<const uint8_t> bytes);
     // Open8 starts a block whose length goes into one leading byte.

@@ -1,6 +1,6 @@
 #include "tls/ClassicHello.h"
 
-#include <atomic>
+#include <cstddef>
 
 namespace {
 
@@ -14,46 +14,30 @@ constexpr uint8_t HandshakeRecord = 22;
 constexpr uint8_t ClientHelloMessage = 1;
 constexpr uint16_t Tls10 = 0x0301;
 
-ProbeHelloBytes g_hello{};
-std::atomic<ResultTable*> g_resultsListOwner{nullptr};
-
-void PutBigEndian16(int offset, uint16_t value)
+constexpr void PutBigEndian16(ClassicHelloBytes& hello, int offset, uint16_t value)
 {
-    g_hello[offset] = static_cast<uint8_t>(value >> 8);
-    g_hello[offset + 1] = static_cast<uint8_t>(value);
+    hello[offset] = static_cast<uint8_t>(value >> 8);
+    hello[offset + 1] = static_cast<uint8_t>(value);
+}
+
+constexpr ClassicHelloBytes BuildClassicHello()
+{
+    ClassicHelloBytes hello{};
+    hello[0] = HandshakeRecord;
+    PutBigEndian16(hello, 1, Tls10);
+    PutBigEndian16(hello, 3, ClassicHelloSize - 5); // record length
+    hello[5] = ClientHelloMessage;
+    PutBigEndian16(hello, 7, ClassicHelloSize - 9); // handshake body length; byte 6 stays zero
+    PutBigEndian16(hello, 9, Tls10);
+    // Bytes 11 to 42, the random, stay zero; byte 43, the session id length, too.
+    PutBigEndian16(hello, 44, static_cast<uint16_t>(2 * CipherSuites.size()));
+    for (size_t i = 0; i < CipherSuites.size(); ++i)
+        PutBigEndian16(hello, 46 + 2 * static_cast<int>(i), CipherSuites[i]);
+    hello[68] = 1; // one compression method
+    hello[69] = 0; // null compression
+    return hello;
 }
 
 } // namespace
 
-void BuildProbeHello()
-{
-    g_hello.fill(0);
-    g_hello[0] = HandshakeRecord;
-    PutBigEndian16(1, Tls10);
-    PutBigEndian16(3, ProbeHelloSize - 5); // record length
-    g_hello[5] = ClientHelloMessage;
-    PutBigEndian16(7, ProbeHelloSize - 9); // handshake body length; byte 6 stays zero
-    PutBigEndian16(9, Tls10);
-    // Bytes 11 to 42, the random, stay zero; byte 43, the session id length, too.
-    PutBigEndian16(44, static_cast<uint16_t>(2 * CipherSuites.size()));
-    for (size_t i = 0; i < CipherSuites.size(); ++i)
-        PutBigEndian16(46 + 2 * static_cast<int>(i), CipherSuites[i]);
-    g_hello[68] = 1; // one compression method
-    g_hello[69] = 0; // null compression
-}
-
-const ProbeHelloBytes& ProbeHello()
-{
-    return g_hello;
-}
-
-void PrepareProbe(ResultTable* table)
-{
-    g_resultsListOwner = table;
-    BuildProbeHello();
-}
-
-ResultTable* ResultsListOwner()
-{
-    return g_resultsListOwner;
-}
+constexpr ClassicHelloBytes ClassicHello = BuildClassicHello();

@@ -18,17 +18,22 @@ size_t BigEndian16(const uint8_t* bytes)
     return static_cast<size_t>(bytes[0]) << 8 | bytes[1];
 }
 
+bool OpensWithServerHello(const uint8_t* reply, size_t received)
+{
+    return received > RecordHeaderSize && reply[0] == HandshakeRecord && reply[RecordHeaderSize] == ServerHelloMessage;
+}
+
 } // namespace
 
-CertificateLocation LocateFirstCertificate(const uint8_t* reply, size_t received, size_t capacity)
+CertificateLocation LocateClassicCertificate(const uint8_t* reply, size_t received, size_t capacity)
 {
-    if (received < MinimumFirstReply)
+    if (received < ClassicReplyMinimum)
         return {ProbeReplyTooShort};
-    if (reply[0] != HandshakeRecord || reply[RecordHeaderSize] != ServerHelloMessage)
+    if (!OpensWithServerHello(reply, received))
         return {ProbeNotServerHello};
     // Only the low 16 bits of the 24-bit ServerHello length are read.
     const size_t serverHelloLength = BigEndian16(reply + 7);
-    if (serverHelloLength > MaximumServerHelloLength)
+    if (serverHelloLength > ClassicServerHelloMaximum)
         return {ProbeNoCertificate};
     const size_t behindServerHello = RecordHeaderSize + HandshakeHeaderSize + serverHelloLength;
     if (behindServerHello >= received)
@@ -52,4 +57,17 @@ CertificateLocation LocateFirstCertificate(const uint8_t* reply, size_t received
     if (certificateLength > capacity)
         return {ProbeCertificateTooLarge};
     return {ProbeOk, certificateStart, certificateLength};
+}
+
+std::optional<ServerHello> ReadClassicServerHello(const uint8_t* reply, size_t received)
+{
+    const size_t bodyStart = RecordHeaderSize + HandshakeHeaderSize;
+    if (received < bodyStart || !OpensWithServerHello(reply, received))
+        return std::nullopt;
+    // All 24 bits of the length count here: the body must lie whole within what arrived.
+    const size_t bodyLength = static_cast<size_t>(reply[6]) << 16 | BigEndian16(reply + 7);
+    ServerHello hello;
+    if (bodyLength > received - bodyStart || !ParseServerHello({reply + bodyStart, bodyLength}, hello))
+        return std::nullopt;
+    return hello;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tls/ServerHello.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
-inline constexpr size_t ProbeReplyCapacity = 10000;
-inline constexpr size_t MinimumFirstReply = 90;
-inline constexpr size_t MaximumServerHelloLength = 191;
+inline constexpr size_t ClassicReplyCapacity = 10000;
+inline constexpr size_t ClassicReplyMinimum = 90;
+inline constexpr size_t ClassicServerHelloMaximum = 191;
 
 // Where the first certificate of a reply lies, or why it cannot be found.
 struct CertificateLocation {
@@ -14,8 +17,12 @@ struct CertificateLocation {
     size_t length = 0; // on ProbeOk: the certificate's stated length
 };
 
-// LocateFirstCertificate reads the ServerHello and Certificate headers of the
+// LocateClassicCertificate reads the ServerHello and Certificate headers of the
 // first receive (received bytes of reply) and finds the first certificate. It
 // reads no byte at or beyond received. On ProbeOk the certificate may still be
 // incomplete: offset + length can exceed received.
-CertificateLocation LocateFirstCertificate(const uint8_t* reply, size_t received, size_t capacity);
+CertificateLocation LocateClassicCertificate(const uint8_t* reply, size_t received, size_t capacity);
+
+// ReadClassicServerHello reads the ServerHello that opens reply when the whole
+// message lies within the received bytes and holds together; nothing otherwise.
+std::optional<ServerHello> ReadClassicServerHello(const uint8_t* reply, size_t received);

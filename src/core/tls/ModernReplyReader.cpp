@@ -109,6 +109,7 @@ ReplyStep ModernReplyReader::ReadServerHello()
         return ReplyStep::Fail(ProbeNotServerHello);
     }
     m_stage = Stage::Tls12;
+    m_chosenHello = serverHello;
     return m_tls12Certificates.Read(m_handshake);
 }
 
@@ -151,5 +152,6 @@ ReplyStep ModernReplyReader::StartTls13(const ServerHello& serverHello, std::spa
     }
     m_tls13Flight.emplace(Tls13RecordProtection(*suite, std::move(keys)), m_capacity);
     m_stage = Stage::Tls13;
+    m_chosenHello = serverHello;
     return {};
 }

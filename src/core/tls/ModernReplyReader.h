@@ -40,6 +40,9 @@ public:
     const std::vector<uint8_t>& RetryRecord() const { return m_retryRecord; }
     // Certificate returns the first certificate's DER after Feed found it.
     const std::vector<uint8_t>& Certificate() const;
+    // ChosenHello returns the ServerHello the reader went on with (not a retry
+    // request); nothing before one was accepted.
+    const std::optional<ServerHello>& ChosenHello() const { return m_chosenHello; }
 
 private:
     enum class Stage { ServerHello, RetriedServerHello, Tls12, Tls13, Done };
@@ -58,6 +61,7 @@ private:
     Transcript m_transcript;
     CertificateMessageReader m_tls12Certificates;
     std::optional<Tls13FlightReader> m_tls13Flight;
+    std::optional<ServerHello> m_chosenHello;
     uint16_t m_retrySuite = 0;
     std::vector<uint8_t> m_retryRecord;
 };

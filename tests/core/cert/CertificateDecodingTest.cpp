@@ -1,7 +1,5 @@
 #include "cert/CertificateCache.h"
 #include "cert/CertificateDecoding.h"
-#include "tls/ClassicHello.h"
-#include "report/MemoryResultTable.h"
 #include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
@@ -138,23 +136,16 @@ TEST(DescribeCertificate, BytesThatAreNoCertificateGiveNothing)
 
 class DecodeCertificateTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        PrepareProbe(&m_table);
-        m_row = m_table.AppendRow("192.0.2.10");
-        std::filesystem::remove_all(CertificateCacheFolder());
-    }
-
-    MemoryResultTable m_table;
-    int m_row = 0;
+    void SetUp() override { std::filesystem::remove_all(CertificateCacheFolder()); }
 };
 
-TEST_F(DecodeCertificateTest, FillsTheRowAndWritesTheCacheFile)
+TEST_F(DecodeCertificateTest, DescribesTheCertificateAndWritesTheCacheFile)
 {
     const Bytes der = MakeDer({{"CN", "decoded.test"}}, std::time(nullptr) - 60, std::time(nullptr) + 3600);
-    EXPECT_EQ(DecodeCertificate(m_row, "192.0.2.10", der.data(), static_cast<int>(der.size())), 1);
-    EXPECT_EQ(m_table.Cell(m_row, ColumnSubject), "decoded.test");
-    EXPECT_EQ(m_table.Cell(m_row, ColumnStatus), StatusValid);
+    const std::optional<CertificateFacts> facts = DecodeCertificate("192.0.2.10", der);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->subject, "decoded.test");
+    EXPECT_TRUE(facts->validNow);
     EXPECT_EQ(ReadCertificateCache("192.0.2.10"), der);
 
     struct stat folder {};
@@ -165,34 +156,33 @@ TEST_F(DecodeCertificateTest, FillsTheRowAndWritesTheCacheFile)
     EXPECT_EQ(file.st_mode & 07777, 0600u);
 }
 
-TEST_F(DecodeCertificateTest, NotYetValidAndExpiredBothShowExpired)
+// Validity is judged against the present time.
+TEST_F(DecodeCertificateTest, NotYetValidAndExpiredAreBothNotValidNow)
 {
     const std::time_t now = std::time(nullptr);
     for (auto [from, until] : {std::pair{now + 3600, now + 7200}, std::pair{now - 7200, now - 3600}}) {
         const Bytes der = MakeDer({{"CN", "x"}}, from, until);
-        EXPECT_EQ(DecodeCertificate(m_row, "192.0.2.10", der.data(), static_cast<int>(der.size())), 1);
-        EXPECT_EQ(m_table.Cell(m_row, ColumnStatus), StatusExpired);
+        const std::optional<CertificateFacts> facts = DecodeCertificate("192.0.2.10", der);
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_FALSE(facts->validNow);
     }
 }
 
-// Bytes that are no certificate leave the row's other cells and an older cache file alone.
-TEST_F(DecodeCertificateTest, NoCertificateLeavesCellsAndTheOlderFile)
+// Bytes that are no certificate leave an older cache file alone.
+TEST_F(DecodeCertificateTest, NoCertificateLeavesTheOlderFile)
 {
     const Bytes older = MakeDer({{"CN", "older"}});
     ASSERT_EQ(WriteCertificateCache("192.0.2.10", older.data(), static_cast<int>(older.size())), 1);
-    const Bytes junk(200, 0x42);
-    for (int length : {200, 0, -1}) {
-        SCOPED_TRACE(length);
-        EXPECT_EQ(DecodeCertificate(m_row, "192.0.2.10", junk.data(), length), 0);
-        EXPECT_EQ(m_table.RowAt(m_row),
-                  (MemoryResultTable::Row{"192.0.2.10", "", "", "", "", StatusNoCertificate}));
+    for (const Bytes& junk : {Bytes(200, 0x42), Bytes{}}) {
+        SCOPED_TRACE(junk.size());
+        EXPECT_FALSE(DecodeCertificate("192.0.2.10", junk).has_value());
         EXPECT_EQ(ReadCertificateCache("192.0.2.10"), older);
     }
     EXPECT_TRUE(ReadCertificateCache("192.0.2.11").empty());
 }
 
-// When the cache cannot be written, the row is filled all the same.
-TEST_F(DecodeCertificateTest, AnUnwritableCacheStillFillsTheRow)
+// When the cache cannot be written, the certificate is described all the same.
+TEST_F(DecodeCertificateTest, AnUnwritableCacheStillDescribesTheCertificate)
 {
     const std::filesystem::path folder = CertificateCacheFolder();
     std::filesystem::create_directories(folder.parent_path().parent_path());
@@ -201,10 +191,11 @@ TEST_F(DecodeCertificateTest, AnUnwritableCacheStillFillsTheRow)
     }
     const Bytes der = MakeDer({{"CN", "unwritable"}});
     EXPECT_EQ(WriteCertificateCache("192.0.2.10", der.data(), static_cast<int>(der.size())), 0);
-    EXPECT_EQ(DecodeCertificate(m_row, "192.0.2.10", der.data(), static_cast<int>(der.size())), 1);
-    EXPECT_EQ(m_table.Cell(m_row, ColumnSubject), "unwritable");
-    EXPECT_EQ(m_table.Cell(m_row, ColumnIssueDate), "03/05/2013");
-    EXPECT_EQ(m_table.Cell(m_row, ColumnExpiryDate), "01/01/2030");
-    EXPECT_EQ(m_table.Cell(m_row, ColumnStatus), StatusValid);
+    const std::optional<CertificateFacts> facts = DecodeCertificate("192.0.2.10", der);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->subject, "unwritable");
+    EXPECT_EQ(facts->issueDate, "03/05/2013");
+    EXPECT_EQ(facts->expiryDate, "01/01/2030");
+    EXPECT_TRUE(facts->validNow);
     std::filesystem::remove(folder.parent_path());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -18,6 +19,13 @@ const uint32_t Loopback = INADDR_LOOPBACK;
 Deadline In(std::chrono::milliseconds wait)
 {
     return SocketClock::now() + wait;
+}
+
+// Signalled tells whether the wake event's descriptor reads as signalled.
+bool Signalled(const WakeEvent& wake)
+{
+    pollfd entry{wake.Descriptor(), POLLIN, 0};
+    return poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN);
 }
 
 } // namespace
@@ -105,7 +113,7 @@ TEST(TcpSocket, BlockedCallsEndByDeadlineOrWakeEvent)
         ASSERT_TRUE(socket.Open());
         WakeEvent wake;
         ASSERT_TRUE(wake.IsValid());
-        EXPECT_FALSE(wake.IsSignalled());
+        EXPECT_FALSE(Signalled(wake));
         std::thread waker;
         if (c.wake)
             waker = std::thread([&wake] {
@@ -125,7 +133,7 @@ TEST(TcpSocket, BlockedCallsEndByDeadlineOrWakeEvent)
         if (waker.joinable())
             waker.join();
         EXPECT_EQ(result, c.expected);
-        EXPECT_EQ(wake.IsSignalled(), c.wake);
+        EXPECT_EQ(Signalled(wake), c.wake);
     }
 }
 

@@ -1,14 +1,14 @@
 #include "cert/CertificateCache.h"
 #include "cert/CertificateDecoding.h"
+#include "report/ResultRow.h"
 #include "scan/ScanHost.h"
-#include "report/MemoryResultTable.h"
+#include "tls/ClassicHello.h"
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
 
 namespace {
@@ -20,9 +20,20 @@ std::string PeerFile(const std::string& name)
     return folder / name;
 }
 
+// IsOfferedSuite tells whether suite is one of those the classic hello offers.
+bool IsOfferedSuite(uint16_t suite)
+{
+    for (size_t offset = 46; offset < 68; offset += 2) {
+        if ((ClassicHello[offset] << 8 | ClassicHello[offset + 1]) == suite)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-// A real TLS server answers the fixed hello; the row shows its certificate.
+// A real TLS server answers the fixed hello; the row shows its certificate, the
+// result its version and the suite it chose.
 TEST(ProbePeer, GnutlsServerAnswersWithItsCertificate)
 {
     CertificateRequest request;
@@ -38,7 +49,7 @@ TEST(ProbePeer, GnutlsServerAnswersWithItsCertificate)
     struct Case {
         const char* name;
         const char* priority;
-        MemoryResultTable::Row row;
+        ResultRow row;
     };
     const Case cases[] = {
         {"TLS 1.0 with the RSA suites", "NORMAL:+VERS-TLS1.0:+3DES-CBC:+ARCFOUR-128:+MD5:+RSA",
@@ -55,17 +66,21 @@ TEST(ProbePeer, GnutlsServerAnswersWithItsCertificate)
                      PeerFile("gnutls-serv.log"));
         ASSERT_TRUE(peer.IsReady());
 
-        MemoryResultTable table;
-        const std::atomic<int> stopScan{0};
-        const ScanTarget target = LoopbackTarget(peer.Port());
+        const ScanStop stop;
         // The classic hello alone: the second, modern probe has tests of its own.
         ScanOptions classicOnly;
         classicOnly.classicOnly = true;
-        ASSERT_EQ(ScanHost(table, target, stopScan, classicOnly), 0);
-        MemoryResultTable::Row expected = c.row;
+        const ScanResult result = ScanHost(LoopbackTarget(peer.Port()), classicOnly, stop);
+        ResultRow expected = c.row;
         expected[ColumnPort] = std::to_string(peer.Port());
-        EXPECT_EQ(table.RowAt(0), expected);
+        EXPECT_EQ(FinishedRow(result), expected);
         const bool found = c.row[ColumnStatus] == StatusValid;
         EXPECT_EQ(ReadCertificateCache("127.0.0.1"), found ? certificate.Der() : std::vector<uint8_t>{});
+        EXPECT_EQ(result.certificate, found ? certificate.Der() : std::vector<uint8_t>{});
+        EXPECT_EQ(result.protocolVersion, found ? std::optional<uint16_t>(0x0301) : std::nullopt);
+        ASSERT_EQ(result.cipherSuite.has_value(), found);
+        if (found) {
+            EXPECT_TRUE(IsOfferedSuite(*result.cipherSuite)) << *result.cipherSuite;
+        }
     }
 }

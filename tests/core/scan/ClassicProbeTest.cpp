@@ -1,10 +1,11 @@
 #include "cert/CertificateCache.h"
 #include "cert/CertificateDecoding.h"
-#include "scan/ClassicProbe.h"
+#include "report/ResultRow.h"
 #include "scan/ProbeStatus.h"
-#include "report/MemoryResultTable.h"
+#include "scan/ScanHost.h"
 #include "support/FakeServer.h"
 #include "support/FullBacklogListener.h"
+#include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
@@ -20,13 +21,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Time-outs of the table: short, so that waiting cases end in a fraction of a
+// second, yet well above the pause between the chunks of a reply.
+constexpr std::chrono::milliseconds ShortTimeout{500};
+constexpr std::chrono::milliseconds ChunkPause{100};
+// Long enough that only a stop request can end the wait.
+constexpr std::chrono::milliseconds LongTimeout{10min};
+
+const char* const NoService = "No SSL service running on this host";
+const char* const NoAnswer = "Remote host did not respond in time";
+const char* const Improper = "Error: Improper response received from this host";
+const char* const NoCertificate = "No SSL certificate found in the server response";
+const char* const TooLarge = "Error: Insufficient buffer to copy certificate data";
+const char* const Unknown = "Error: Unknown error has occured while attempting SSL connection";
+
 const Bytes& ValidCertificate()
 {
     static const Bytes der = [] {
         CertificateRequest request;
         request.subject = {{"CN", "fake.test"}};
-        request.notBefore = std::time(nullptr) - 3600;
-        request.notAfter = std::time(nullptr) + 86400;
+        request.notBefore = UtcTime(2020, 1, 2);
+        request.notAfter = UtcTime(2099, 3, 4);
         request.key = KeyKind::EcP256;
         return TestCertificate::Make(request).Der();
     }();
@@ -61,19 +76,28 @@ std::vector<ServerStep> Chunks(const std::vector<Bytes>& chunks, ServerStep endi
     std::vector<ServerStep> script{ServerStep::Read(70)};
     for (size_t i = 0; i < chunks.size(); ++i) {
         if (i > 0)
-            script.push_back(ServerStep::PauseFor(300ms));
+            script.push_back(ServerStep::PauseFor(ChunkPause));
         script.push_back(ServerStep::SendBytes(chunks[i]));
     }
-    script.push_back(ServerStep::PauseFor(300ms));
+    script.push_back(ServerStep::PauseFor(ChunkPause));
     script.push_back(std::move(ending));
     return script;
 }
 
+enum class Listener {
+    Script,      // a FakeServer runs the script
+    Nothing,     // nothing listens: the connect is refused
+    FullBacklog  // the connect never completes
+};
+
 struct Case {
     const char* name;
-    std::vector<ServerStep> script; // empty: nothing listens on the port
-    int expected;
-    bool hangingConnect = false;
+    std::vector<ServerStep> script;
+    int status;
+    std::string statusText;
+    Bytes certificate;            // what the result holds
+    Listener listener = Listener::Script;
+    bool stopAfterHello = false;  // request a stop once the server has the hello
 };
 
 std::vector<Case> Cases()
@@ -81,127 +105,149 @@ std::vector<Case> Cases()
     const Bytes& certificate = ValidCertificate();
     const Bytes sameRecord = SameRecordReply(100, certificate, Stated(certificate));
     const size_t certificateStart = 9 + 100 + 10;
+    const Bytes partial = Slice(sameRecord, 0, certificateStart + 40);
     const Bytes bigCertificate = Filler(10240, 0x30);
+    const Bytes junk = Filler(300, 0x42);
     return {
-        {"refused connection", {}, ProbeConnectFailed},
-        {"hanging connect", {}, ProbeTimedOutConnect, true},
-        {"silent peer", {ServerStep::Read(70), ServerStep::Hold()}, ProbeTimedOutReceive},
-        {"peer closes", {ServerStep::Read(70), ServerStep::CloseConnection()}, ProbeReplyTooShort},
-        {"peer resets", {ServerStep::Read(70), ServerStep::ResetConnection()}, ProbeReceiveFailed},
-        {"89 bytes", Chunks({Slice(sameRecord, 0, 89)}), ProbeReplyTooShort},
-        {"alert record", Chunks({TlsRecord(21, Filler(100, 2))}), ProbeNotServerHello},
+        {"nothing listens", {}, ProbeConnectFailed, NoService, {}, Listener::Nothing},
+        {"connect never completes", {}, ProbeTimedOutConnect, NoService, {}, Listener::FullBacklog},
+        {"silent server", {ServerStep::Read(70), ServerStep::Hold()}, ProbeTimedOutReceive, NoAnswer, {}},
+        {"closes after the hello", {ServerStep::Read(70), ServerStep::CloseConnection()}, ProbeReplyTooShort,
+         Improper, {}},
+        {"resets after the hello", {ServerStep::Read(70), ServerStep::ResetConnection()}, ProbeReceiveFailed,
+         NoService, {}},
+        {"89 bytes", Chunks({Slice(sameRecord, 0, 89)}), ProbeReplyTooShort, Improper, {}},
+        {"alert record", Chunks({TlsRecord(21, Filler(100, 2))}), ProbeNotServerHello, Improper, {}},
         {"ServerHello 191, Certificate in the same record",
-         Chunks({SameRecordReply(191, certificate, Stated(certificate))}), ProbeOk},
-        {"ServerHello 192", Chunks({SameRecordReply(192, certificate, Stated(certificate))}), ProbeNoCertificate},
-        {"Certificate in the next record", Chunks({NextRecordReply(100, certificate)}), ProbeOk},
+         Chunks({SameRecordReply(191, certificate, Stated(certificate))}), ProbeOk, StatusValid, certificate},
+        {"ServerHello 192", Chunks({SameRecordReply(192, certificate, Stated(certificate))}), ProbeNoCertificate,
+         NoCertificate, {}},
+        {"Certificate in the next record", Chunks({NextRecordReply(100, certificate)}), ProbeOk, StatusValid,
+         certificate},
         {"Certificate in a later receive", Chunks({Slice(sameRecord, 0, 109), Slice(sameRecord, 109, SIZE_MAX)}),
-         ProbeNoCertificate},
+         ProbeNoCertificate, NoCertificate, {}},
         {"record boundary inside the next header",
          Chunks({Slice(NextRecordReply(100, certificate), 0, 111),
                  Slice(NextRecordReply(100, certificate), 111, SIZE_MAX)}),
-         ProbeNoCertificate},
+         ProbeNoCertificate, NoCertificate, {}},
         {"first receive ends inside the certificate length",
          Chunks({Slice(sameRecord, 0, certificateStart - 1), Slice(sameRecord, certificateStart - 1, SIZE_MAX)}),
-         ProbeCertificateIncomplete},
-        {"stated 10240", Chunks({SameRecordReply(100, bigCertificate, 10240)}), ProbeCertificateIncomplete},
-        {"stated 10241", Chunks({SameRecordReply(100, bigCertificate, 10241)}), ProbeCertificateTooLarge},
+         ProbeCertificateIncomplete, Unknown, {}},
+        {"stated 10240, more than the reply buffer holds", Chunks({SameRecordReply(100, bigCertificate, 10240)}),
+         ProbeCertificateIncomplete, Unknown, {}},
+        {"stated 10241", Chunks({SameRecordReply(100, bigCertificate, 10241)}), ProbeCertificateTooLarge, TooLarge,
+         {}},
         {"certificate completed by the second receive",
-         Chunks({Slice(sameRecord, 0, certificateStart + 40), Slice(sameRecord, certificateStart + 40, SIZE_MAX)}),
-         ProbeOk},
+         Chunks({partial, Slice(sameRecord, certificateStart + 40, SIZE_MAX)}), ProbeOk, StatusValid, certificate},
         {"certificate needing a third receive",
-         Chunks({Slice(sameRecord, 0, certificateStart + 40), Slice(sameRecord, certificateStart + 40, certificateStart + 80),
+         Chunks({partial, Slice(sameRecord, certificateStart + 40, certificateStart + 80),
                  Slice(sameRecord, certificateStart + 80, SIZE_MAX)}),
-         ProbeCertificateIncomplete},
-        {"peer closes before the certificate is complete", Chunks({Slice(sameRecord, 0, certificateStart + 40)}),
-         ProbeCertificateIncomplete},
-        {"peer silent before the certificate is complete",
-         Chunks({Slice(sameRecord, 0, certificateStart + 40)}, ServerStep::Hold()), ProbeTimedOutReceive},
+         ProbeCertificateIncomplete, Unknown, {}},
+        {"closes before the certificate is complete", Chunks({partial}), ProbeCertificateIncomplete, Unknown, {}},
+        {"resets before the certificate is complete", Chunks({partial}, ServerStep::ResetConnection()),
+         ProbeReceiveFailed, NoService, {}},
+        {"silent before the certificate is complete", Chunks({partial}, ServerStep::Hold()), ProbeTimedOutReceive,
+         NoAnswer, {}},
+        // Bytes that are no certificate still end the probe with ProbeOk; the row
+        // then says that no certificate was found.
+        {"undecodable certificate", Chunks({SameRecordReply(100, junk, Stated(junk))}), ProbeOk,
+         StatusNoCertificate, junk},
+        {"stop while the server is silent", {ServerStep::Read(70), ServerStep::Hold()}, ProbeStopped, "Scan stopped",
+         {}, Listener::Script, true},
+        {"stop after part of the certificate", Chunks({partial}, ServerStep::Hold()), ProbeStopped, "Scan stopped", {},
+         Listener::Script, true},
     };
 }
 
-// Undecodable bytes in place of a certificate still end the probe with ProbeOk;
-// the row then says that no certificate was found.
-TEST(ProbeHost, UndecodableCertificateIsStillProbeOk)
+// Every row shows its code's text; a decoded certificate fills the other cells.
+ResultRow ExpectedRow(const Case& c, int port)
 {
-    const Bytes junk = Filler(300, 0x42);
-    FakeServer server(Chunks({SameRecordReply(100, junk, Stated(junk))}));
-    MemoryResultTable table;
-    PrepareProbe(&table);
-    const int row = table.AppendRow("127.0.0.1");
-    uint8_t buffer[10240];
-    int length = sizeof buffer;
-    EXPECT_EQ(ProbeHost(row, "127.0.0.1", server.Port(), buffer, length), ProbeOk);
-    EXPECT_EQ(length, 300);
-    EXPECT_EQ(Bytes(buffer, buffer + length), junk);
-    EXPECT_EQ(table.Cell(row, ColumnStatus), StatusNoCertificate);
+    const bool decoded = c.statusText == StatusValid;
+    return {"127.0.0.1", std::to_string(port), decoded ? "fake.test" : "", decoded ? "01/02/2020" : "",
+            decoded ? "03/04/2099" : "", c.statusText};
 }
+
+// A scan of one row against its own listener.
+class CaseScan {
+public:
+    explicit CaseScan(const Case& c)
+    {
+        if (c.listener == Listener::FullBacklog) {
+            m_hanging = std::make_unique<FullBacklogListener>();
+            m_port = m_hanging->Port();
+        } else if (c.listener == Listener::Nothing) {
+            m_port = FreeLoopbackPort();
+        } else {
+            m_server = std::make_unique<FakeServer>(c.script);
+            m_port = m_server->Port();
+        }
+        m_options.classicOnly = true;
+        m_options.timeout = c.stopAfterHello ? LongTimeout : ShortTimeout;
+        m_thread = std::thread([this] { m_result = ScanHost(LoopbackTarget(m_port), m_options, m_stop); });
+        if (c.stopAfterHello) {
+            // The wait ends when the stop wakes the probe, or the test's own time limit passes.
+            while (m_server->Received(0).size() < 70)
+                std::this_thread::sleep_for(5ms);
+            m_stop.Request();
+        }
+    }
+
+    // Result waits for the scan and returns what it found.
+    const ScanResult& Result()
+    {
+        m_thread.join();
+        return m_result;
+    }
+    int Port() const { return m_port; }
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+    std::unique_ptr<FullBacklogListener> m_hanging;
+    int m_port = 0;
+    ScanOptions m_options;
+    ScanStop m_stop;
+    ScanResult m_result;
+    std::thread m_thread;
+};
 
 } // namespace
 
-// Every code that a loopback peer can bring about. The cases run at the same
-// time, each against its own server, so the time-outs overlap.
-TEST(ProbeHost, EachPeerBehaviourGivesItsCode)
+// Every code that a loopback server can bring about, with the row it gives. The
+// cases run at the same time, each against its own server, so the time-outs overlap.
+TEST(ClassicProbe, EachServerBehaviourGivesItsCodeAndRow)
 {
     const std::vector<Case> cases = Cases();
-    MemoryResultTable table;
-    PrepareProbe(&table);
-    std::vector<std::unique_ptr<FakeServer>> servers;
-    std::vector<std::unique_ptr<FullBacklogListener>> hanging;
-    std::vector<int> ports;
-    for (const Case& c : cases) {
-        table.AppendRow("127.0.0.1");
-        if (c.hangingConnect) {
-            hanging.push_back(std::make_unique<FullBacklogListener>());
-            ports.push_back(hanging.back()->Port());
-        } else if (c.script.empty()) {
-            ports.push_back(FreeLoopbackPort());
-        } else {
-            servers.push_back(std::make_unique<FakeServer>(c.script));
-            ports.push_back(servers.back()->Port());
-        }
-    }
-    std::vector<int> codes(cases.size(), -1);
-    std::vector<int> lengths(cases.size(), 0);
-    std::vector<std::thread> probes;
-    for (size_t i = 0; i < cases.size(); ++i)
-        probes.emplace_back([&, i] {
-            std::vector<uint8_t> certificate(10240);
-            lengths[i] = 10240;
-            codes[i] = ProbeHost(static_cast<int>(i), "127.0.0.1", ports[i], certificate.data(), lengths[i]);
-        });
-    for (std::thread& probe : probes)
-        probe.join();
+    std::vector<std::unique_ptr<CaseScan>> scans;
+    for (const Case& c : cases)
+        scans.push_back(std::make_unique<CaseScan>(c));
 
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(codes[i], cases[i].expected);
-        const int row = static_cast<int>(i);
-        if (cases[i].expected == ProbeOk) {
-            EXPECT_EQ(lengths[i], static_cast<int>(ValidCertificate().size()));
-            EXPECT_EQ(table.Cell(row, ColumnSubject), "fake.test");
-            EXPECT_EQ(table.Cell(row, ColumnStatus), StatusValid);
-        } else {
-            // The row is the caller's to fill on failure.
-            EXPECT_EQ(table.RowAt(row), MemoryResultTable::Row{"127.0.0.1"});
-        }
+        const ScanResult& result = scans[i]->Result();
+        EXPECT_EQ(result.status, cases[i].status);
+        EXPECT_EQ(result.statusText, cases[i].statusText);
+        EXPECT_EQ(result.certificate, cases[i].certificate);
+        EXPECT_EQ(result.facts.has_value(), cases[i].statusText == StatusValid);
+        EXPECT_EQ(FinishedRow(result), ExpectedRow(cases[i], scans[i]->Port()));
     }
     EXPECT_EQ(ReadCertificateCache("127.0.0.1"), ValidCertificate());
 }
 
-// ProbeWithoutDescriptors uses up every file descriptor, then probes.
-int ProbeWithoutDescriptors()
+// ScanWithoutDescriptors uses up every file descriptor, then scans.
+int ScanWithoutDescriptors()
 {
+    const ScanStop stop;
     const rlimit limit{16, 16};
     setrlimit(RLIMIT_NOFILE, &limit);
     while (dup(0) >= 0) {
     }
-    uint8_t buffer[16];
-    int length = sizeof buffer;
-    return ProbeHost(0, "127.0.0.1", 1, buffer, length);
+    ScanOptions classicOnly;
+    classicOnly.classicOnly = true;
+    return ScanHost(LoopbackTarget(1), classicOnly, stop).status;
 }
 
 // With no descriptor left, the socket cannot be created.
-TEST(ProbeHostDeathTest, NoSocketGivesSocketFailed)
+TEST(ClassicProbeDeathTest, NoSocketGivesSocketFailed)
 {
-    EXPECT_EXIT(std::_Exit(ProbeWithoutDescriptors()), testing::ExitedWithCode(ProbeSocketFailed), "");
+    EXPECT_EXIT(std::_Exit(ScanWithoutDescriptors()), testing::ExitedWithCode(ProbeSocketFailed), "");
 }

@@ -3,15 +3,17 @@
 // refused, and must leave servers that take the classic hello to it alone.
 #include "cert/CertificateCache.h"
 #include "cert/CertificateDecoding.h"
+#include "report/ResultRow.h"
+#include "scan/ProbeOutcome.h"
 #include "scan/ScanHost.h"
-#include "report/MemoryResultTable.h"
 #include "support/CountingRelay.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#include <openssl/obj_mac.h>
+
 #include <filesystem>
 
 namespace {
@@ -31,21 +33,23 @@ struct PeerCertificate {
 };
 
 // MakePeerCertificate writes a certificate for subject, valid from 2024 to 2097,
-// with an RSA or an ECDSA key.
-PeerCertificate MakePeerCertificate(const std::string& subject, KeyKind key)
+// with an RSA or an ECDSA key and the extensions given.
+PeerCertificate MakePeerCertificate(const std::string& subject, KeyKind key,
+                                    std::vector<std::pair<int, std::string>> extensions = {})
 {
     CertificateRequest request;
     request.subject = {{"CN", subject}};
     request.notBefore = UtcTime(2024, 3, 4, 5, 6);
     request.notAfter = UtcTime(2097, 8, 9, 10, 11);
     request.key = key;
+    request.extensions = std::move(extensions);
     const TestCertificate certificate = TestCertificate::Make(request);
     PeerCertificate files{subject, PeerFile(subject + ".pem"), PeerFile(subject + ".key"), certificate.Der()};
     certificate.WritePemFiles(files.certificateFile, files.keyFile);
     return files;
 }
 
-MemoryResultTable::Row ValidRow(const std::string& subject, uint16_t port)
+ResultRow ValidRow(const std::string& subject, uint16_t port)
 {
     return {"127.0.0.1", std::to_string(port), subject, "03/04/2024", "08/09/2097", StatusValid};
 }
@@ -58,13 +62,11 @@ ScanTarget Target(const std::string& hostText, uint16_t port)
     return target;
 }
 
-// Scan runs one scan of hostText and port and returns its row.
-MemoryResultTable::Row Scan(const std::string& hostText, uint16_t port, ScanOptions options = {})
+// Scan runs one scan of hostText and port.
+ScanResult Scan(const std::string& hostText, uint16_t port, ScanOptions options = {})
 {
-    MemoryResultTable table;
-    const std::atomic<int> stopScan{0};
-    EXPECT_EQ(ScanHost(table, Target(hostText, port), stopScan, options), 0);
-    return table.RowAt(0);
+    const ScanStop stop;
+    return ScanHost(Target(hostText, port), options, stop);
 }
 
 std::vector<std::string> OpensslServer(const PeerCertificate& certificate, std::vector<std::string> options)
@@ -90,6 +92,8 @@ struct PeerCase {
     const char* program;
     std::vector<std::string> arguments;
     const PeerCertificate* certificate;
+    uint16_t version;
+    uint16_t suite = 0; // 0: whichever the server picks
 };
 
 void ScanEachPeer(const std::vector<PeerCase>& cases)
@@ -99,8 +103,14 @@ void ScanEachPeer(const std::vector<PeerCase>& cases)
         std::filesystem::remove_all(CertificateCacheFolder());
         TlsPeer peer(peerCase.program, peerCase.arguments, PeerFile("peer.log"));
         ASSERT_TRUE(peer.IsReady());
-        EXPECT_EQ(Scan("127.0.0.1", peer.Port()), ValidRow(peerCase.certificate->subject, peer.Port()));
+        const ScanResult result = Scan("127.0.0.1", peer.Port());
+        EXPECT_EQ(FinishedRow(result), ValidRow(peerCase.certificate->subject, peer.Port()));
+        EXPECT_EQ(result.certificate, peerCase.certificate->der);
         EXPECT_EQ(ReadCertificateCache("127.0.0.1"), peerCase.certificate->der);
+        EXPECT_EQ(result.protocolVersion, peerCase.version);
+        if (peerCase.suite != 0) {
+            EXPECT_EQ(result.cipherSuite, peerCase.suite);
+        }
     }
 }
 
@@ -133,25 +143,28 @@ PeerCertificate* ModernPeer::s_named = nullptr;
 TEST_F(ModernPeer, Tls12ServersFillTheRow)
 {
     ScanEachPeer({
-        {"openssl TLS 1.2, RSA", "openssl", OpensslServer(*s_rsa, {"-tls1_2"}), s_rsa},
-        {"openssl TLS 1.2, ECDSA", "openssl", OpensslServer(*s_ecdsa, {"-tls1_2"}), s_ecdsa},
-        {"gnutls default priority", "gnutls-serv", GnutlsServer(*s_rsa, ""), s_rsa},
+        {"openssl TLS 1.2, RSA", "openssl", OpensslServer(*s_rsa, {"-tls1_2"}), s_rsa, 0x0303},
+        {"openssl TLS 1.2, ECDSA", "openssl", OpensslServer(*s_ecdsa, {"-tls1_2"}), s_ecdsa, 0x0303},
+        {"gnutls TLS 1.2 only", "gnutls-serv", GnutlsServer(*s_rsa, "NORMAL:-VERS-ALL:+VERS-TLS1.2"), s_rsa, 0x0303},
     });
 }
 
 TEST_F(ModernPeer, Tls13ServersFillTheRowUnderEachSuite)
 {
+    const std::pair<const char*, uint16_t> suites[] = {
+        {"TLS_AES_128_GCM_SHA256", 0x1301}, {"TLS_AES_256_GCM_SHA384", 0x1302}, {"TLS_CHACHA20_POLY1305_SHA256", 0x1303}};
     std::vector<PeerCase> cases;
-    for (const char* suite : {"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384", "TLS_CHACHA20_POLY1305_SHA256"}) {
+    for (const auto& [suite, code] : suites) {
         for (const PeerCertificate* certificate : {s_rsa, s_ecdsa}) {
             cases.push_back({suite, "openssl", OpensslServer(*certificate, {"-tls1_3", "-ciphersuites", suite}),
-                             certificate});
+                             certificate, 0x0304, code});
         }
     }
     cases.push_back({"openssl TLS 1.3 with secp384r1 only: a retry", "openssl",
-                     OpensslServer(*s_ecdsa, {"-tls1_3", "-groups", "secp384r1"}), s_ecdsa});
+                     OpensslServer(*s_ecdsa, {"-tls1_3", "-groups", "secp384r1"}), s_ecdsa, 0x0304});
     cases.push_back({"gnutls TLS 1.3 only", "gnutls-serv", GnutlsServer(*s_ecdsa, "NORMAL:-VERS-ALL:+VERS-TLS1.3"),
-                     s_ecdsa});
+                     s_ecdsa, 0x0304});
+    cases.push_back({"gnutls default priority", "gnutls-serv", GnutlsServer(*s_rsa, ""), s_rsa, 0x0304});
     ScanEachPeer(cases);
 }
 
@@ -162,8 +175,32 @@ TEST_F(ModernPeer, NameIndicationChoosesTheServersCertificate)
                                         s_named->keyFile}),
                  PeerFile("sni.log"));
     ASSERT_TRUE(peer.IsReady());
-    EXPECT_EQ(Scan("localhost", peer.Port()), ValidRow(s_named->subject, peer.Port()));
-    EXPECT_EQ(Scan("127.0.0.1", peer.Port()), ValidRow(s_rsa->subject, peer.Port()));
+    EXPECT_EQ(FinishedRow(Scan("localhost", peer.Port())), ValidRow(s_named->subject, peer.Port()));
+    EXPECT_EQ(FinishedRow(Scan("127.0.0.1", peer.Port())), ValidRow(s_rsa->subject, peer.Port()));
+}
+
+// A certificate of about 10100 bytes, more than the classic reply buffer holds
+// but within what a probe takes, arrives whole through the TLS 1.3 flight.
+TEST_F(ModernPeer, Tls13ServerHandsOverALargeCertificateWhole)
+{
+    std::string names;
+    for (int i = 0; i < 346; ++i)
+        names += (i == 0 ? "DNS:san-" : ",DNS:san-") + std::to_string(1000 + i) + ".large.modern.test";
+    const PeerCertificate large =
+        MakePeerCertificate("large.modern.test", KeyKind::EcP256, {{NID_subject_alt_name, names}});
+    ASSERT_GT(large.der.size(), 10000u);
+    ASSERT_LE(large.der.size(), ProbeCertificateCapacity);
+
+    TlsPeer peer("openssl", OpensslServer(large, {"-tls1_3"}), PeerFile("large.log"));
+    ASSERT_TRUE(peer.IsReady());
+    const ScanResult result = Scan("127.0.0.1", peer.Port());
+
+    EXPECT_EQ(result.status, ProbeOk);
+    EXPECT_EQ(result.certificate, large.der);
+    ASSERT_TRUE(result.facts.has_value());
+    EXPECT_EQ(result.facts->subject, "large.modern.test");
+    EXPECT_EQ(FinishedRow(result), ValidRow("large.modern.test", peer.Port()));
+    EXPECT_EQ(result.protocolVersion, 0x0304);
 }
 
 TEST_F(ModernPeer, ClassicServersAreAskedOnceAndClassicOnlyAsksOnce)
@@ -189,8 +226,7 @@ TEST_F(ModernPeer, ClassicServersAreAskedOnceAndClassicOnlyAsksOnce)
         CountingRelay relay(peer.Port());
         ScanOptions options;
         options.classicOnly = testCase.classicOnly;
-        const MemoryResultTable::Row row = Scan("127.0.0.1", relay.Port(), options);
-        EXPECT_EQ(row[ColumnStatus], testCase.status);
+        EXPECT_EQ(Scan("127.0.0.1", relay.Port(), options).statusText, testCase.status);
         EXPECT_EQ(relay.Connections(), testCase.connections);
     }
 }

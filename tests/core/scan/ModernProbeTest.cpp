@@ -1,12 +1,8 @@
 #include "support/ParsedClientHello.h"
 
-#include "cert/CertificateCache.h"
-#include "cert/CertificateDecoding.h"
-#include "scan/ScanHost.h"
 #include "scan/ModernProbe.h"
-#include "tls/ClassicHello.h"
 #include "scan/ProbeStatus.h"
-#include "report/MemoryResultTable.h"
+#include "scan/ScanHost.h"
 #include "support/FakeServer.h"
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
@@ -15,12 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <filesystem>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds ShortTimeout{500};
 
 Bytes MakeCertificate()
 {
@@ -39,20 +36,12 @@ Bytes Tls12Reply(const Bytes& certificate)
                    TlsRecord(22, CertificateMessage(certificate, static_cast<uint32_t>(certificate.size())), 0x0303)});
 }
 
-struct ProbeOutcome {
-    int status;
-    MemoryResultTable::Row row;
-};
-
 ProbeOutcome RunModernProbe(uint16_t port, const std::string& serverName)
 {
-    MemoryResultTable table;
-    PrepareProbe(&table);
-    const int row = table.AppendRow("127.0.0.1");
-    uint8_t buffer[10240];
-    int length = sizeof buffer;
-    const int status = ProbeHostModern(row, "127.0.0.1", port, serverName, buffer, length);
-    return {status, table.RowAt(row)};
+    ScanTarget target = LoopbackTarget(port);
+    target.serverName = serverName;
+    const WakeEvent wake;
+    return ModernProbe(target, ShortTimeout, wake);
 }
 
 } // namespace
@@ -67,28 +56,30 @@ TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
         const char* label;
         std::vector<ServerStep> script;
         int status;
-        std::string subject;
+        bool helloRead; // the ServerHello arrived
     };
     const Case cases[] = {
         {"reply in two segments",
          {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::PauseFor(50ms),
           ServerStep::SendBytes(rest), ServerStep::PauseFor(200ms)},
-         ProbeOk, "modern.probe.test"},
+         ProbeOk, true},
         {"peer stalls after part of the reply",
-         {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::Hold()}, ProbeTimedOutReceive, ""},
+         {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::Hold()}, ProbeTimedOutReceive, true},
         {"peer closes mid-record", {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::CloseConnection()},
-         ProbeCertificateIncomplete, ""},
-        {"peer closes without a word", {ServerStep::Read(100), ServerStep::CloseConnection()}, ProbeReplyTooShort, ""},
-        {"peer resets", {ServerStep::Read(100), ServerStep::ResetConnection()}, ProbeReceiveFailed, ""},
+         ProbeCertificateIncomplete, true},
+        {"peer closes without a word", {ServerStep::Read(100), ServerStep::CloseConnection()}, ProbeReplyTooShort,
+         false},
+        {"peer resets", {ServerStep::Read(100), ServerStep::ResetConnection()}, ProbeReceiveFailed, false},
+        {"silent peer", {ServerStep::Hold()}, ProbeTimedOutReceive, false},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
-        std::filesystem::remove_all(CertificateCacheFolder());
         FakeServer server(testCase.script);
         const ProbeOutcome outcome = RunModernProbe(server.Port(), "localhost");
         EXPECT_EQ(outcome.status, testCase.status);
-        EXPECT_EQ(outcome.row[ColumnSubject], testCase.subject);
-        EXPECT_EQ(ReadCertificateCache("127.0.0.1"), testCase.status == ProbeOk ? certificate : Bytes{});
+        EXPECT_EQ(outcome.certificate, testCase.status == ProbeOk ? certificate : Bytes{});
+        EXPECT_EQ(outcome.protocolVersion, testCase.helloRead ? std::optional<uint16_t>(0x0303) : std::nullopt);
+        EXPECT_EQ(outcome.cipherSuite, testCase.helloRead ? std::optional<uint16_t>(0xc02b) : std::nullopt);
 
         const std::optional<ParsedClientHello> hello = ParsedClientHello::Parse(server.Received(0));
         ASSERT_TRUE(hello.has_value());
@@ -101,8 +92,22 @@ TEST(ModernProbe, NothingListeningIsAFailedConnect)
     EXPECT_EQ(RunModernProbe(FreeLoopbackPort(), "").status, ProbeConnectFailed);
 }
 
+// With a time-out that never comes, only the wake event ends the wait.
+TEST(ModernProbe, AWakeEndsTheProbeAsStopped)
+{
+    FakeServer server({ServerStep::Read(100), ServerStep::Hold()});
+    WakeEvent wake;
+    ProbeOutcome outcome;
+    std::thread probe([&] { outcome = ModernProbe(LoopbackTarget(server.Port()), 10min, wake); });
+    while (server.Received(0).size() < 100)
+        std::this_thread::sleep_for(5ms);
+    wake.Signal();
+    probe.join();
+    EXPECT_EQ(outcome.status, ProbeStopped);
+}
+
 // The second probe follows only the codes by which a server of today refuses the
-// classic hello; its own failure leaves the classic probe's text in the row.
+// classic hello; its own failure leaves the classic probe's code and text.
 TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
 {
     const Bytes alert = TlsRecord(21, {2, 70}, 0x0303);
@@ -110,27 +115,30 @@ TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
         const char* label;
         std::vector<ServerStep> script;
         bool classicOnly;
+        int code;
         std::string status;
         int connections;
     };
+    // The alert is a short reply (5) to the classic hello and no ServerHello (6) to the modern one.
     const Case cases[] = {
         {"alert to both hellos", {ServerStep::Read(70), ServerStep::SendBytes(alert), ServerStep::CloseConnection()},
-         false, "Error: Improper response received from this host", 2},
+         false, ProbeReplyTooShort, "Error: Improper response received from this host", 2},
         {"alert, classic only", {ServerStep::Read(70), ServerStep::SendBytes(alert), ServerStep::CloseConnection()},
-         true, "Error: Improper response received from this host", 1},
-        {"silent host is not asked again", {ServerStep::Hold()}, false, "Remote host did not respond in time", 1},
+         true, ProbeReplyTooShort, "Error: Improper response received from this host", 1},
+        {"silent host is not asked again", {ServerStep::Hold()}, false, ProbeTimedOutReceive,
+         "Remote host did not respond in time", 1},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
         FakeServer server(testCase.script);
-        MemoryResultTable table;
-        const std::atomic<int> stopScan{0};
-        const ScanTarget target = LoopbackTarget(server.Port());
+        const ScanStop stop;
         ScanOptions options;
         options.classicOnly = testCase.classicOnly;
-        ASSERT_EQ(ScanHost(table, target, stopScan, options), 0);
-        EXPECT_EQ(table.Cell(0, ColumnStatus), testCase.status);
-        EXPECT_EQ(table.Cell(0, ColumnSubject), "");
+        options.timeout = ShortTimeout;
+        const ScanResult result = ScanHost(LoopbackTarget(server.Port()), options, stop);
+        EXPECT_EQ(result.status, testCase.code);
+        EXPECT_EQ(result.statusText, testCase.status);
+        EXPECT_FALSE(result.facts.has_value());
         EXPECT_EQ(server.AcceptedConnections(), testCase.connections);
     }
 }

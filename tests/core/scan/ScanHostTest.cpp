@@ -1,7 +1,7 @@
 #include "cert/CertificateDecoding.h"
+#include "report/ResultRow.h"
+#include "scan/ProbeStatus.h"
 #include "scan/ScanHost.h"
-#include "tls/ClassicHello.h"
-#include "report/MemoryResultTable.h"
 #include "support/FakeServer.h"
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
@@ -10,49 +10,121 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-} // namespace
-
-TEST(ScanHost, AStopRequestBeforeTheRowAddsNothingButStillPrepares)
-{
-    MemoryResultTable table;
-    PrepareProbe(nullptr);
-    const std::atomic<int> stopScan{1};
-    EXPECT_EQ(ScanHost(table, LoopbackTarget(FreeLoopbackPort()), stopScan), -1);
-    EXPECT_EQ(table.RowCount(), 0);
-    EXPECT_EQ(ResultsListOwner(), &table);
-}
-
-TEST(ScanHost, AppendsOneRowPerScanWithTheProbesResult)
+Bytes MakeCertificate(const std::string& commonName)
 {
     CertificateRequest request;
-    request.subject = {{"CN", "scan.test"}};
+    request.subject = {{"CN", commonName}};
     request.notBefore = UtcTime(2020, 2, 29, 12);
     request.notAfter = UtcTime(2099, 12, 31, 23, 59, 59);
     request.key = KeyKind::EcP256;
-    const Bytes certificate = TestCertificate::Make(request).Der();
+    return TestCertificate::Make(request).Der();
+}
+
+// CertificateScript answers the classic hello with certificate after pause.
+std::vector<ServerStep> CertificateScript(const Bytes& certificate, std::chrono::milliseconds pause)
+{
     const Bytes reply = TlsRecord(
         22, Concat({ServerHelloMessage(70), CertificateMessage(certificate, static_cast<uint32_t>(certificate.size()))}));
-    FakeServer server({ServerStep::Read(70), ServerStep::SendBytes(reply), ServerStep::PauseFor(200ms)});
-    const int closedPort = FreeLoopbackPort();
+    return {ServerStep::Read(70), ServerStep::PauseFor(pause), ServerStep::SendBytes(reply),
+            ServerStep::PauseFor(200ms)};
+}
 
-    MemoryResultTable table;
-    const std::atomic<int> stopScan{0};
-    EXPECT_EQ(ScanHost(table, LoopbackTarget(server.Port()), stopScan), 0);
-    EXPECT_EQ(ScanHost(table, LoopbackTarget(closedPort), stopScan), 1);
+ResultRow ValidRow(const std::string& subject, int port)
+{
+    return {"127.0.0.1", std::to_string(port), subject, "02/29/2020", "12/31/2099", StatusValid};
+}
+
+} // namespace
+
+TEST(ScanHost, ResultNamesItsTargetAndTheRowsShowIt)
+{
+    const Bytes certificate = MakeCertificate("scan.test");
+    FakeServer server(CertificateScript(certificate, 0ms));
+    const ScanStop stop;
     // The Port column shows the number as read; the connection uses its low 16 bits.
-    EXPECT_EQ(ScanHost(table, LoopbackTarget(server.Port() + 65536), stopScan), 2);
+    ScanTarget target = LoopbackTarget(server.Port() + 65536);
+    target.serverName = "localhost";
 
-    EXPECT_EQ(table.RowAt(0), (MemoryResultTable::Row{"127.0.0.1", std::to_string(server.Port()), "scan.test",
-                                                      "02/29/2020", "12/31/2099", StatusValid}));
-    EXPECT_EQ(table.RowAt(1), (MemoryResultTable::Row{"127.0.0.1", std::to_string(closedPort), "", "", "",
-                                                      "No SSL service running on this host"}));
-    EXPECT_EQ(table.Cell(2, ColumnPort), std::to_string(server.Port() + 65536));
-    EXPECT_EQ(table.Cell(2, ColumnStatus), StatusValid);
-    EXPECT_EQ(server.AcceptedConnections(), 2);
+    const ScanResult result = ScanHost(target, {}, stop);
+
+    EXPECT_EQ(result.target.port, target.port);
+    EXPECT_EQ(result.target.serverName, "localhost");
+    EXPECT_EQ(result.addressText, "127.0.0.1");
+    EXPECT_EQ(result.status, ProbeOk);
+    EXPECT_EQ(result.certificate, certificate);
+    EXPECT_EQ(FinishedRow(result), ValidRow("scan.test", target.port));
+    EXPECT_EQ(ScanningRow(target), (ResultRow{"127.0.0.1", std::to_string(target.port), "", "", "",
+                                              "Scanning for SSL certificate..."}));
+    EXPECT_EQ(server.AcceptedConnections(), 1);
+}
+
+// Nothing is shared between scans: each result holds its own server's certificate,
+// also when a fast scan starts and ends while a slow one waits for its reply.
+TEST(ScanHost, TwoScansAtOnceKeepTheirOwnCertificates)
+{
+    const Bytes slowCertificate = MakeCertificate("slow.test");
+    const Bytes fastCertificate = MakeCertificate("fast.test");
+    FakeServer slow(CertificateScript(slowCertificate, 300ms));
+    FakeServer fast(CertificateScript(fastCertificate, 0ms));
+    const ScanStop stop;
+
+    ScanResult slowResult;
+    std::thread slowScan([&] { slowResult = ScanHost(LoopbackTarget(slow.Port()), {}, stop); });
+    while (slow.Received(0).size() < 70)
+        std::this_thread::sleep_for(5ms);
+    const ScanResult fastResult = ScanHost(LoopbackTarget(fast.Port()), {}, stop);
+    slowScan.join();
+
+    EXPECT_EQ(fastResult.certificate, fastCertificate);
+    EXPECT_EQ(FinishedRow(fastResult), ValidRow("fast.test", fast.Port()));
+    EXPECT_EQ(slowResult.certificate, slowCertificate);
+    EXPECT_EQ(FinishedRow(slowResult), ValidRow("slow.test", slow.Port()));
+}
+
+// A stop ends the scan as stopped wherever it comes: before the scan no
+// connection is made, and a modern probe that is woken does not leave the
+// classic probe's code in the row.
+TEST(ScanHost, AStopEndsTheScanAsStopped)
+{
+    struct Case {
+        const char* name;
+        std::vector<ServerStep> script;
+        bool stopFirst;       // request the stop before the scan
+        int stopConnection;   // else: once this connection has the hello
+        int connections;
+    };
+    const Case cases[] = {
+        {"before the scan", {ServerStep::Read(70), ServerStep::Hold()}, true, 0, 0},
+        // One byte is a short reply to the classic hello, and the start of a
+        // record that never ends for the modern one.
+        {"while the modern probe waits", {ServerStep::Read(70), ServerStep::SendBytes({22}), ServerStep::Hold()},
+         false, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServer server(c.script);
+        ScanStop stop;
+        if (c.stopFirst)
+            stop.Request();
+        ScanOptions options;
+        options.timeout = 10min;
+        ScanResult result;
+        std::thread scan([&] { result = ScanHost(LoopbackTarget(server.Port()), options, stop); });
+        if (!c.stopFirst) {
+            while (server.Received(c.stopConnection).size() < 70)
+                std::this_thread::sleep_for(5ms);
+            stop.Request();
+        }
+        scan.join();
+        EXPECT_EQ(result.status, ProbeStopped);
+        EXPECT_EQ(FinishedRow(result), (ResultRow{"127.0.0.1", std::to_string(server.Port()), "", "", "",
+                                                  "Scan stopped"}));
+        EXPECT_EQ(server.AcceptedConnections(), c.connections);
+    }
 }

@@ -1,12 +1,9 @@
 #include "scan/ScanHost.h"
 #include "tls/ClassicHello.h"
-#include "report/MemoryResultTable.h"
 #include "support/FakeServer.h"
 #include "support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
 
 namespace {
 
@@ -24,40 +21,25 @@ std::vector<uint8_t> ExpectedHello()
 
 } // namespace
 
-TEST(ProbeHello, BuildWritesTheSeventyBytesEvenOverAnOverwrittenBuffer)
+TEST(ClassicHello, IsTheSeventyBytesOfTheFixedHello)
 {
     const std::vector<uint8_t> expected = ExpectedHello();
     ASSERT_EQ(expected.size(), 70u);
-    BuildProbeHello();
-    EXPECT_EQ(std::vector<uint8_t>(ProbeHello().begin(), ProbeHello().end()), expected);
-    const_cast<ProbeHelloBytes&>(ProbeHello()).fill(0xEE);
-    BuildProbeHello();
-    EXPECT_EQ(std::vector<uint8_t>(ProbeHello().begin(), ProbeHello().end()), expected);
-}
-
-TEST(ProbeHello, PrepareProbeRecordsTheResultsListOwner)
-{
-    MemoryResultTable first;
-    MemoryResultTable second;
-    PrepareProbe(&first);
-    EXPECT_EQ(ResultsListOwner(), &first);
-    PrepareProbe(&second);
-    EXPECT_EQ(ResultsListOwner(), &second);
+    EXPECT_EQ(std::vector<uint8_t>(ClassicHello.begin(), ClassicHello.end()), expected);
 }
 
 // What reaches the server on the wire, byte for byte, on a first and a later scan.
-TEST(ProbeHello, EveryScanSendsTheSameSeventyBytes)
+TEST(ClassicHello, EveryScanSendsTheSameSeventyBytes)
 {
     FakeServer server({ServerStep::Read(70), ServerStep::PauseFor(100ms), ServerStep::CloseConnection()});
-    MemoryResultTable table;
-    const std::atomic<int> stopScan{0};
     const ScanTarget target = LoopbackTarget(server.Port());
     // A server that closes at once would also get the modern hello; these are
     // the classic hello's bytes.
     ScanOptions classicOnly;
     classicOnly.classicOnly = true;
-    ScanHost(table, target, stopScan, classicOnly);
-    ScanHost(table, target, stopScan, classicOnly);
+    const ScanStop stop;
+    ScanHost(target, classicOnly, stop);
+    ScanHost(target, classicOnly, stop);
 
     ASSERT_TRUE(server.WaitForConnectionsDone(2, 5s));
     EXPECT_EQ(server.AcceptedConnections(), 2);

@@ -20,6 +20,14 @@ Bytes NextRecord(size_t serverHelloLength, uint8_t recordType = 22, uint8_t mess
     return Concat({TlsRecord(22, ServerHelloMessage(serverHelloLength)), certificateRecord});
 }
 
+// ServerHelloBody is a well-formed ServerHello body of version and suite with a
+// session id of sessionIdLength bytes, followed by extensions when given.
+Bytes ServerHelloBody(uint16_t version, uint16_t suite, uint8_t sessionIdLength, const Bytes& extensions = {})
+{
+    return Concat({BigEndian(version, 2), Filler(32, 0x11), {sessionIdLength}, Filler(sessionIdLength, 0x22),
+                   BigEndian(suite, 2), {0}, extensions});
+}
+
 Bytes Cut(Bytes bytes, size_t size)
 {
     bytes.resize(size);
@@ -36,7 +44,7 @@ Bytes WithByte(Bytes bytes, size_t offset, uint8_t value)
 
 // Each reply is held in a buffer of exactly its own size, so any read past what
 // was received shows under AddressSanitizer.
-TEST(LocateFirstCertificate, FindsTheFirstCertificateOrTheCodeThatEndsTheProbe)
+TEST(LocateClassicCertificate, FindsTheFirstCertificateOrTheCodeThatEndsTheProbe)
 {
     struct Case {
         const char* name;
@@ -78,11 +86,48 @@ TEST(LocateFirstCertificate, FindsTheFirstCertificateOrTheCodeThatEndsTheProbe)
         SCOPED_TRACE(c.name);
         const auto reply = std::make_unique<uint8_t[]>(c.reply.size());
         std::copy(c.reply.begin(), c.reply.end(), reply.get());
-        const CertificateLocation location = LocateFirstCertificate(reply.get(), c.reply.size(), c.capacity);
+        const CertificateLocation location = LocateClassicCertificate(reply.get(), c.reply.size(), c.capacity);
         EXPECT_EQ(location.status, c.status);
         if (c.status == ProbeOk) {
             EXPECT_EQ(location.offset, c.offset);
             EXPECT_EQ(location.length, c.length);
+        }
+    }
+}
+
+// The ServerHello is read only when it lies whole within the received bytes.
+TEST(ReadClassicServerHello, ReadsVersionAndSuiteOnlyFromAWholeServerHello)
+{
+    const Bytes tls10 = TlsHandshake(2, ServerHelloBody(0x0301, 0x000A, 32));
+    const Bytes tls12 = TlsHandshake(2, ServerHelloBody(0x0303, 0xC02F, 0, {0x00, 0x04, 0xFF, 0x01, 0x00, 0x00}));
+    const Bytes reply = TlsRecord(22, Concat({tls10, CertificateMessage(Certificate, 120)}));
+    struct Case {
+        const char* name;
+        Bytes reply;
+        std::optional<uint16_t> version;
+        uint16_t suite;
+    };
+    const Case cases[] = {
+        {"TLS 1.0 ServerHello and a certificate", reply, 0x0301, 0x000A},
+        {"TLS 1.2 ServerHello with extensions, alone", TlsRecord(22, tls12), 0x0303, 0xC02F},
+        {"ends with the ServerHello", Cut(reply, 5 + tls10.size()), 0x0301, 0x000A},
+        {"ends one byte short of the ServerHello", Cut(reply, 5 + tls10.size() - 1), std::nullopt, 0},
+        {"ends inside the handshake header", Cut(reply, 8), std::nullopt, 0},
+        {"nothing received", {}, std::nullopt, 0},
+        {"length beyond 16 bits", WithByte(reply, 6, 1), std::nullopt, 0},
+        {"filler in place of the body", SameRecord(100), std::nullopt, 0},
+        {"alert record", WithByte(reply, 0, 21), std::nullopt, 0},
+        {"handshake other than ServerHello", WithByte(reply, 5, 1), std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = std::make_unique<uint8_t[]>(c.reply.size());
+        std::copy(c.reply.begin(), c.reply.end(), bytes.get());
+        const std::optional<ServerHello> hello = ReadClassicServerHello(bytes.get(), c.reply.size());
+        ASSERT_EQ(hello.has_value(), c.version.has_value());
+        if (hello) {
+            EXPECT_EQ(hello->version, *c.version);
+            EXPECT_EQ(hello->cipherSuite, c.suite);
         }
     }
 }

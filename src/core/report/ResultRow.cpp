@@ -1,0 +1,32 @@
+#include "report/ResultRow.h"
+
+#include "scan/ScanResult.h"
+
+namespace {
+
+constexpr const char* StatusScanning = "Scanning for SSL certificate...";
+
+} // namespace
+
+ResultRow ScanningRow(const ScanTarget& target)
+{
+    ResultRow row;
+    row[ColumnAddress] = FormatDottedAddress(target.address);
+    row[ColumnPort] = std::to_string(target.port);
+    row[ColumnStatus] = StatusScanning;
+    return row;
+}
+
+ResultRow FinishedRow(const ScanResult& result)
+{
+    ResultRow row;
+    row[ColumnAddress] = result.addressText;
+    row[ColumnPort] = std::to_string(result.target.port);
+    if (result.facts) {
+        row[ColumnSubject] = result.facts->subject.value_or("");
+        row[ColumnIssueDate] = result.facts->issueDate;
+        row[ColumnExpiryDate] = result.facts->expiryDate;
+    }
+    row[ColumnStatus] = result.statusText;
+    return row;
+}
