@@ -1,5 +1,7 @@
 #include "support/TestFiles.h"
 
+#include "cert/CertificateCache.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,4 +54,13 @@ ScopedEnvironment::~ScopedEnvironment()
         setenv(m_name.c_str(), m_oldValue.c_str(), 1);
     else
         unsetenv(m_name.c_str());
+}
+
+std::vector<uint8_t> CachedCertificate(const std::string& addressText)
+{
+    const std::string path = CertificateCacheFolder() + addressText + ".cert";
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
+        return {};
+    const std::string bytes = ReadFileBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // ReadFileBytes returns a file's whole contents; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
@@ -9,6 +11,9 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // FileMode returns the permission bits of a path itself (a link is not followed).
 mode_t FileMode(const std::string& path);
+// CachedCertificate returns the bytes of an address's certificate cache file;
+// empty when there is none, or when its name holds no regular file.
+std::vector<uint8_t> CachedCertificate(const std::string& addressText);
 // FreshTestFolder returns an empty folder under the test's own HOME, ending in '/'.
 std::string FreshTestFolder(const std::string& name);
 

@@ -42,21 +42,3 @@ int WriteCertificateCache(const std::string& addressText, const uint8_t* bytes, 
     close(descriptor);
     return 1;
 }
-
-std::vector<uint8_t> ReadCertificateCache(const std::string& addressText, size_t maxBytes)
-{
-    const int descriptor = OpenCacheFile(addressText, O_RDONLY);
-    if (descriptor < 0)
-        return {};
-    std::vector<uint8_t> bytes(maxBytes);
-    size_t filled = 0;
-    while (filled < maxBytes) {
-        const ssize_t count = read(descriptor, bytes.data() + filled, maxBytes - filled);
-        if (count <= 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
-    close(descriptor);
-    bytes.resize(filled);
-    return bytes;
-}

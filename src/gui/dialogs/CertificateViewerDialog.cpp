@@ -120,7 +120,7 @@ void CertificateViewerDialog::ShowSelectedField()
     m_fieldValueText->setPlainText(item != nullptr ? item->data(1, FullValueRole).toString() : QString());
 }
 
-void ShowCertificateDialog(QWidget* parent, const std::string& addressText, const unsigned char* bytes, int count)
+void ShowCertificateDialog(QWidget* parent, const std::string& placeText, const unsigned char* bytes, int count)
 {
     const auto details = ReadCertificateDetails(bytes, count);
     if (!details)
@@ -128,7 +128,7 @@ void ShowCertificateDialog(QWidget* parent, const std::string& addressText, cons
     // Held by a guard, not on the stack: should the parent go while the dialog
     // runs, it takes the dialog with it and the guard turns null.
     QPointer<CertificateViewerDialog> dialog =
-        new CertificateViewerDialog(parent, Text("SSL Certificate of " + addressText), *details);
+        new CertificateViewerDialog(parent, Text("SSL Certificate of " + placeText), *details);
     dialog->exec();
     delete dialog;
 }

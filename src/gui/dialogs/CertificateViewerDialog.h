@@ -39,7 +39,7 @@ private:
 };
 
 // ShowCertificateDialog shows the certificate in the count bytes modally over
-// parent, titled "SSL Certificate of " and addressText, and returns when the
+// parent, titled "SSL Certificate of " and placeText (address:port), and returns when the
 // user closes it; it shows nothing when the bytes hold no certificate. It must
 // run on the user-interface thread: a worker thread asks that thread to call it.
-void ShowCertificateDialog(QWidget* parent, const std::string& addressText, const unsigned char* bytes, int count);
+void ShowCertificateDialog(QWidget* parent, const std::string& placeText, const unsigned char* bytes, int count);

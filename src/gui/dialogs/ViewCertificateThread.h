@@ -16,7 +16,7 @@ struct ViewCertificateJob {
     QWidget* viewCertButton;
 };
 
-// ViewCertificateThread shows the cached certificate of the selected row's address
-// in the viewer, modal over the window, with View Cert disabled until it closes.
-// A missing, empty or undecodable cache file shows nothing.
+// ViewCertificateThread shows the certificate the selected row keeps in the
+// viewer, modal over the window, with View Cert disabled until it closes. A row
+// without a certificate, or with bytes that do not decode, shows nothing.
 void ViewCertificateThread(ViewCertificateJob job);

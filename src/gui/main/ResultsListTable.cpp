@@ -1,9 +1,15 @@
 #include "main/ResultsListTable.h"
 
 #include "main/UiThreadGate.h"
+#include "scan/ScanResult.h"
 #include "widgets/CEnhancedListCtrl.h"
 
+#include <QByteArray>
+
 namespace {
+
+// Where a row keeps its certificate: data of its first cell, out of sight.
+constexpr int CertificateRole = Qt::UserRole;
 
 bool IsCell(const QTreeWidget* list, int row, int column)
 {
@@ -61,4 +67,44 @@ int ResultsListTable::SelectedRow() const
         }
     });
     return row;
+}
+
+int ResultsListTable::AppendScanRow(const ResultRow& cells)
+{
+    const int row = AppendRow(cells[ColumnAddress]);
+    SetCell(row, ColumnStatus, cells[ColumnStatus]);
+    SetCell(row, ColumnPort, cells[ColumnPort]);
+    return row;
+}
+
+void ResultsListTable::FinishScanRow(int row, const ScanResult& result)
+{
+    const ResultRow cells = FinishedRow(result);
+    if (result.facts) {
+        if (result.facts->subject) {
+            SetCell(row, ColumnSubject, cells[ColumnSubject]);
+        }
+        SetCell(row, ColumnIssueDate, cells[ColumnIssueDate]);
+        SetCell(row, ColumnExpiryDate, cells[ColumnExpiryDate]);
+    }
+    SetCell(row, ColumnStatus, cells[ColumnStatus]);
+    m_gate->Run([&] {
+        if (IsCell(m_list, row, ColumnAddress) && !result.certificate.empty()) {
+            const QByteArray bytes(reinterpret_cast<const char*>(result.certificate.data()),
+                                   static_cast<qsizetype>(result.certificate.size()));
+            m_list->topLevelItem(row)->setData(ColumnAddress, CertificateRole, bytes);
+        }
+    });
+}
+
+std::vector<uint8_t> ResultsListTable::Certificate(int row) const
+{
+    std::vector<uint8_t> certificate;
+    m_gate->Run([&] {
+        if (IsCell(m_list, row, ColumnAddress)) {
+            const QByteArray bytes = m_list->topLevelItem(row)->data(ColumnAddress, CertificateRole).toByteArray();
+            certificate.assign(bytes.begin(), bytes.end());
+        }
+    });
+    return certificate;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "report/ResultRow.h"
 #include "report/ResultTable.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CEnhancedListCtrl;
+struct ScanResult;
 class UiThreadGate;
 
 // ResultsListTable is the result table over the window's results list. It may be
@@ -21,6 +25,14 @@ public:
     void SetCell(int row, int column, const std::string& text) override;
     std::string Cell(int row, int column) const override;
     int SelectedRow() const override;
+
+    // AppendScanRow adds the row of a scan that has started and returns its index.
+    int AppendScanRow(const ResultRow& cells);
+    // FinishScanRow writes what a scan found into its row, which keeps the
+    // certificate so that viewing the row shows this very certificate.
+    void FinishScanRow(int row, const ScanResult& result);
+    // Certificate returns the DER bytes a row keeps; empty when it has none.
+    std::vector<uint8_t> Certificate(int row) const;
 
 private:
     CEnhancedListCtrl* m_list;

@@ -18,6 +18,7 @@ struct ScanJob {
 };
 
 // ScanThread runs one scan, started with the dialog's controls already locked:
-// scans the host into the results list and unlocks them again. The dialog is reached only through the
-// gate, so it may close at any moment.
+// posts the scan's row and then its result to the results list, and unlocks the
+// controls again. It reaches the dialog only through the gate and never waits for
+// the user-interface thread, so the dialog may close at any moment.
 void ScanThread(CMirelundDlg* dialog, ScanJob job);

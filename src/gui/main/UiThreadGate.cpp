@@ -21,6 +21,17 @@ bool UiThreadGate::Run(const std::function<void()>& work)
     return ran;
 }
 
+void UiThreadGate::Post(std::function<void()> work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application, [gate = shared_from_this(), work = std::move(work)] { gate->RunIfOpen(work); },
+        Qt::QueuedConnection);
+}
+
 void UiThreadGate::Close()
 {
     m_open = false;

@@ -48,15 +48,14 @@ TEST_F(CertificateCacheTest, FolderFollowsXdgCacheHomeElseHome)
     }
 }
 
-TEST_F(CertificateCacheTest, WritesReplacesAndReadsUpToTheLimit)
+TEST_F(CertificateCacheTest, WritesAndReplaces)
 {
     const Bytes first(12000, 0x11);
     const Bytes second{1, 2, 3};
     ASSERT_EQ(WriteCertificateCache("10.0.0.1", first.data(), static_cast<int>(first.size())), 1);
-    EXPECT_EQ(ReadCertificateCache("10.0.0.1"), Bytes(10000, 0x11));
-    EXPECT_EQ(ReadCertificateCache("10.0.0.1", 12000), first);
+    EXPECT_EQ(CachedCertificate("10.0.0.1"), first);
     ASSERT_EQ(WriteCertificateCache("10.0.0.1", second.data(), 3), 1);
-    EXPECT_EQ(ReadCertificateCache("10.0.0.1"), second);
+    EXPECT_EQ(CachedCertificate("10.0.0.1"), second);
     EXPECT_EQ(ReadFileBytes(m_folder / "10.0.0.1.cert"), std::string("\1\2\3", 3));
 }
 
@@ -80,7 +79,7 @@ TEST_F(CertificateCacheTest, UsesNoLinkOrSpecialFileAtTheFileName)
         fs::create_directories(m_folder);
         c.plant(m_folder / "10.0.0.2.cert");
         EXPECT_EQ(WriteCertificateCache("10.0.0.2", bytes.data(), 3), 0);
-        EXPECT_TRUE(ReadCertificateCache("10.0.0.2").empty());
+        EXPECT_TRUE(CachedCertificate("10.0.0.2").empty());
         EXPECT_EQ(ReadFileBytes(target), "keep");
     }
 
@@ -100,7 +99,7 @@ TEST_F(CertificateCacheTest, NeverWritesOutsideTheFolder)
     for (const char* name : {"../outside/target", "", "..", ".1", "1.2.3.4/5", "1234567890123456"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(WriteCertificateCache(name, bytes.data(), 3), 0);
-        EXPECT_TRUE(ReadCertificateCache(name).empty());
+        EXPECT_TRUE(CachedCertificate(name).empty());
     }
     EXPECT_EQ(ReadFileBytes(target), "keep");
 }
@@ -114,5 +113,5 @@ TEST_F(CertificateCacheTest, AnOlderFileIsNarrowedToItsOwner)
     const Bytes bytes{5};
     ASSERT_EQ(WriteCertificateCache("10.0.0.5", bytes.data(), 1), 1);
     EXPECT_EQ(FileMode(file), 0600u);
-    EXPECT_EQ(ReadCertificateCache("10.0.0.5"), bytes);
+    EXPECT_EQ(CachedCertificate("10.0.0.5"), bytes);
 }

@@ -1,6 +1,7 @@
 #include "cert/CertificateCache.h"
 #include "cert/CertificateDecoding.h"
 #include "support/TestCertificate.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST_F(DecodeCertificateTest, DescribesTheCertificateAndWritesTheCacheFile)
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->subject, "decoded.test");
     EXPECT_TRUE(facts->validNow);
-    EXPECT_EQ(ReadCertificateCache("192.0.2.10"), der);
+    EXPECT_EQ(CachedCertificate("192.0.2.10"), der);
 
     struct stat folder {};
     struct stat file {};
@@ -176,9 +177,9 @@ TEST_F(DecodeCertificateTest, NoCertificateLeavesTheOlderFile)
     for (const Bytes& junk : {Bytes(200, 0x42), Bytes{}}) {
         SCOPED_TRACE(junk.size());
         EXPECT_FALSE(DecodeCertificate("192.0.2.10", junk).has_value());
-        EXPECT_EQ(ReadCertificateCache("192.0.2.10"), older);
+        EXPECT_EQ(CachedCertificate("192.0.2.10"), older);
     }
-    EXPECT_TRUE(ReadCertificateCache("192.0.2.11").empty());
+    EXPECT_TRUE(CachedCertificate("192.0.2.11").empty());
 }
 
 // When the cache cannot be written, the certificate is described all the same.

@@ -6,6 +6,7 @@
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(ProbePeer, GnutlsServerAnswersWithItsCertificate)
         expected[ColumnPort] = std::to_string(peer.Port());
         EXPECT_EQ(FinishedRow(result), expected);
         const bool found = c.row[ColumnStatus] == StatusValid;
-        EXPECT_EQ(ReadCertificateCache("127.0.0.1"), found ? certificate.Der() : std::vector<uint8_t>{});
+        EXPECT_EQ(CachedCertificate("127.0.0.1"), found ? certificate.Der() : std::vector<uint8_t>{});
         EXPECT_EQ(result.certificate, found ? certificate.Der() : std::vector<uint8_t>{});
         EXPECT_EQ(result.protocolVersion, found ? std::optional<uint16_t>(0x0301) : std::nullopt);
         ASSERT_EQ(result.cipherSuite.has_value(), found);

@@ -9,6 +9,7 @@
 #include "support/TestCertificate.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ TEST(ClassicProbe, EachServerBehaviourGivesItsCodeAndRow)
         EXPECT_EQ(result.facts.has_value(), cases[i].statusText == StatusValid);
         EXPECT_EQ(FinishedRow(result), ExpectedRow(cases[i], scans[i]->Port()));
     }
-    EXPECT_EQ(ReadCertificateCache("127.0.0.1"), ValidCertificate());
+    EXPECT_EQ(CachedCertificate("127.0.0.1"), ValidCertificate());
 }
 
 // ScanWithoutDescriptors uses up every file descriptor, then scans.

@@ -9,6 +9,7 @@
 #include "support/CountingRelay.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ void ScanEachPeer(const std::vector<PeerCase>& cases)
         const ScanResult result = Scan("127.0.0.1", peer.Port());
         EXPECT_EQ(FinishedRow(result), ValidRow(peerCase.certificate->subject, peer.Port()));
         EXPECT_EQ(result.certificate, peerCase.certificate->der);
-        EXPECT_EQ(ReadCertificateCache("127.0.0.1"), peerCase.certificate->der);
+        EXPECT_EQ(CachedCertificate("127.0.0.1"), peerCase.certificate->der);
         EXPECT_EQ(result.protocolVersion, peerCase.version);
         if (peerCase.suite != 0) {
             EXPECT_EQ(result.cipherSuite, peerCase.suite);

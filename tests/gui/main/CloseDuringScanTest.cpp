@@ -2,7 +2,7 @@
 
 #include "app/CMirelundApp.h"
 #include "main/CMirelundDlg.h"
-#include "scan/ClassicProbe.h"
+#include "scan/ScanHost.h"
 #include "support/FakeServer.h"
 
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ void CloseDuringScanTest::closingDuringAScanEndsTheProgramAtOnce()
 
     VerifyCleanExit(program);
     // Waiting for the scan would have taken the whole probe time-out.
-    QVERIFY2(closingMs < ProbeTimeout.count(), qPrintable(QString("closing took %1 ms").arg(closingMs)));
+    QVERIFY2(closingMs < ScanOptions{}.timeout.count(), qPrintable(QString("closing took %1 ms").arg(closingMs)));
 }
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "support/DialogTestSupport.h"
+#include "support/TestFiles.h"
 
 #include "main/CMirelundDlg.h"
 #include "cert/CertificateCache.h"
@@ -246,7 +247,7 @@ void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons()
     QCOMPARE(m_list->columnCount(), 6);
     QCOMPARE(m_list->headerItem()->text(5), QString("Status"));
     QCOMPARE(m_list->header()->visualIndex(5), 0);
-    QCOMPARE(ReadCertificateCache("192.0.2.10").size(), sizeof certificate);
+    QCOMPARE(CachedCertificate("192.0.2.10").size(), sizeof certificate);
 }
 
 QTEST_MAIN(ResultsListCommandsTest)
