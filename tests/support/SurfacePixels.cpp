@@ -5,6 +5,15 @@
 
 #include <QColor>
 
+#include <cstdlib>
+
+namespace {
+
+// The gradient's noise moves a pixel at most this many palette steps either way.
+constexpr int GradientNoise = 8;
+
+}
+
 QRgb SurfaceRgb(const CShadeDib& surface, QPoint at)
 {
     return ToQColor(surface.PaletteEntry(surface.PixelIndex(at.x(), at.y()))).rgb();
@@ -20,4 +29,14 @@ int CountReddish(const QImage& image)
         }
     }
     return count;
+}
+
+bool ShowsGradientAt(QRgb colour, const CShadeDib& reference, QPoint at)
+{
+    const int expected = reference.PixelIndex(at.x(), at.y());
+    for (int index = 0; index < reference.PaletteCount(); ++index) {
+        if (ToQColor(reference.PaletteEntry(index)).rgb() == colour && std::abs(index - expected) <= 2 * GradientNoise)
+            return true;
+    }
+    return false;
 }

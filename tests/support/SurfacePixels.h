@@ -10,3 +10,7 @@ class CShadeDib;
 QRgb SurfaceRgb(const CShadeDib& surface, QPoint at);
 // CountReddish counts the image's pixels that read as red text.
 int CountReddish(const QImage& image);
+// ShowsGradientAt tells whether colour, shown at a place of a painted gradient, is an
+// entry of the reference gradient's palette no further from the entry the reference
+// has there than the noise of two renderings allows.
+bool ShowsGradientAt(QRgb colour, const CShadeDib& reference, QPoint at);

@@ -1,6 +1,6 @@
 #include "app/AppResources.h"
 
-#include "widgets/IconResource.h"
+#include "app/IconResource.h"
 
 QIcon ApplicationIcon()
 {

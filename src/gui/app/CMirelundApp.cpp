@@ -2,7 +2,6 @@
 
 #include "app/AppResources.h"
 #include "main/CMirelundDlg.h"
-#include "app/FirstPaintReport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +14,6 @@ CMirelundApp::CMirelundApp(int& argc, char** argv) : QApplication(argc, argv)
 void CMirelundApp::InitInstance()
 {
     CMirelundDlg dialog;
-    if (qEnvironmentVariableIsSet(FirstPaintReport::EnvironmentSwitch)) {
-        dialog.installEventFilter(new FirstPaintReport(&dialog));
-    }
     dialog.exec();
 }
 

@@ -1,10 +1,11 @@
 #include "dialogs/CAboutDlg.h"
 
+#include "app/AppResources.h"
+#include "app/IconResource.h"
 #include "widgets/DialogUnits.h"
 #include "widgets/CStaticHyperLink.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/DialogFont.h"
-#include "widgets/IconResource.h"
 #include "desktop/DesktopOpener.h"
 
 #include "BuildSettings.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const int SiteLinkId = 1018;
 // An icon picture shows the icon at the desktop's standard icon size.
 const int StandardIconSize = 32;
 
@@ -55,7 +55,7 @@ QIcon ProductIcon()
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_background(this)
+      m_background(this, DialogTint)
 {
     setObjectName("CAboutDlg");
     setWindowTitle("About Vantorel");
@@ -92,7 +92,6 @@ void CAboutDlg::CreateControls()
 
 void CAboutDlg::InitDialog()
 {
-    m_siteLink->SetControlId(SiteLinkId);
     m_siteLink->SetLinkAddress(ProductWebPage);
     m_siteLink->SetNormalColor(QColor(0x00, 0x00, 0xFF));
     m_siteLink->EnableLinkToolTip(true);

@@ -72,6 +72,7 @@ CMirelundDlg::CMirelundDlg(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_hIcon(ApplicationIcon()),
+      m_background(this, DialogTint),
       m_stopScan(std::make_shared<std::atomic<int>>(0)),
       m_uiGate(std::make_shared<UiThreadGate>())
 {
@@ -139,7 +140,7 @@ void CMirelundDlg::CreateControls()
     connect(m_startButton, &QPushButton::clicked, this, &CMirelundDlg::OnStartScan);
     connect(m_httpsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnHttpsClicked);
     connect(m_ldapsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnLdapsClicked);
-    connect(m_aboutLink, &CStaticHyperLink::showAboutRequested, this, &CMirelundDlg::OnShowAbout);
+    connect(m_aboutLink, &CStaticHyperLink::activated, this, &CMirelundDlg::OnShowAbout);
 
     m_resultsTable.emplace(m_resultsList, m_uiGate);
 }
@@ -174,11 +175,8 @@ void CMirelundDlg::SetVersionNotice(const QString& text)
     m_versionLink->setText(text);
 }
 
-void CMirelundDlg::OnShowAbout(int controlId)
+void CMirelundDlg::OnShowAbout()
 {
-    if (controlId != AboutLinkId) {
-        return;
-    }
     // A new box each time, so nothing carries over from one opening to the next.
     CAboutDlg about(this);
     about.exec();
@@ -247,6 +245,7 @@ void CMirelundDlg::EnterScanningState()
     m_viewCertButton->setEnabled(false);
     m_reportButton->setEnabled(false);
     m_startButton->setText(StopScanCaption);
+    m_scanning = true;
     emit ScanningChanged(true);
 }
 
@@ -259,6 +258,7 @@ void CMirelundDlg::LeaveScanningState()
         m_reportButton->setEnabled(true);
     }
     m_startButton->setText(StartScanCaption);
+    m_scanning = false;
     emit ScanningChanged(false);
 }
 

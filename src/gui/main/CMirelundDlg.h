@@ -23,6 +23,8 @@ class UiThreadGate;
 // Start/Stop button, the results list and the buttons and links around it.
 class CMirelundDlg : public QDialog {
     Q_OBJECT
+    // scanning: a scan runs, and the controls it must not meet are locked.
+    Q_PROPERTY(bool scanning READ IsScanning NOTIFY ScanningChanged)
 
 public:
     explicit CMirelundDlg(QWidget* parent = nullptr);
@@ -60,14 +62,12 @@ public:
     void OnListDoubleClick();
     // OnListRightClick shows the list's menu at globalPosition when a row is selected.
     void OnListRightClick(const QPoint& globalPosition);
-    // WorkerGate lets an observer see when the last worker thread has let go of
-    // the dialog's gate.
-    std::weak_ptr<const UiThreadGate> WorkerGate() const { return m_uiGate; }
     // SetVersionNotice puts the version check's notice into the version label.
     void SetVersionNotice(const QString& text);
 
 signals:
-    // ScanningChanged tells that a scan has locked (true) or unlocked (false) the controls.
+    // ScanningChanged tells that the scanning property changed: a scan has locked
+    // (true) or unlocked (false) the controls.
     void ScanningChanged(bool scanning);
 
 protected:
@@ -77,15 +77,17 @@ private:
     void CreateControls();
     void InitControls();
     void StartVersionCheckThread();
-    void OnShowAbout(int controlId);
+    bool IsScanning() const { return m_scanning; }
+    void OnShowAbout();
     void ConnectListCommands();
     void StartViewCertificateThread();
 
     QIcon m_hIcon;
-    DialogBackground m_background{this};
+    DialogBackground m_background;
     // Shared with the scan threads, which may outlive the dialog.
     std::shared_ptr<std::atomic<int>> m_stopScan;
     std::shared_ptr<UiThreadGate> m_uiGate;
+    bool m_scanning = false;
 
     CxShadeButton* m_startButton = nullptr;
     CEnhancedListCtrl* m_resultsList = nullptr;

@@ -1,9 +1,11 @@
 #include "main/MainDialogButtons.h"
 
+#include "app/IconResource.h"
 #include "widgets/CxShadeButton.h"
 
 namespace {
 
+// Icons are given by their resource numbers.
 struct ButtonSettings {
     const char* toolTip;
     unsigned icon;
@@ -17,8 +19,8 @@ void SetUpButton(CxShadeButton& button, const ButtonSettings& settings)
     button.SetToolTipText(QString::fromLatin1(settings.toolTip));
     button.SetShade(8, 20, 5, 0x00FF00);
     button.SetTextColor(0x0000FF);
-    button.SetIcon(settings.icon, CxShadeButton::StyleAlignLeft, settings.disabledIcon, settings.hotIcon,
-                   settings.leftMargin);
+    button.SetIcon(LoadIconResource(settings.icon), CxShadeButton::StyleAlignLeft,
+                   LoadIconResource(settings.disabledIcon), LoadIconResource(settings.hotIcon), settings.leftMargin);
 }
 
 } // namespace

@@ -34,11 +34,6 @@ void ConfigureLink(CStaticHyperLink* link, const LinkSettings& settings)
 
 void InitMainDialogLinks(const MainDialogLinks& links)
 {
-    links.about->SetControlId(AboutLinkId);
-    links.help->SetControlId(HelpLinkId);
-    links.version->SetControlId(VersionLinkId);
-    links.enterprise->SetControlId(EnterpriseLinkId);
-
     const QFont linkFont = CellHeightFont(LinkFace, 13, 700);
     links.help->setFont(linkFont);
     links.about->setFont(linkFont);

@@ -6,7 +6,7 @@
 class CHeaderCtrlEx;
 class SelectedIconDelegate;
 
-// CEnhancedListCtrl is the results list: a report view of text rows with an icon in
+// CEnhancedListCtrl is a report list: a view of text rows with an icon in
 // the first column, single selection, a header of a chosen height, and the icon of the
 // selected row drawn in its own colours. A header click never reorders the rows.
 class CEnhancedListCtrl : public QTreeWidget {

@@ -12,9 +12,8 @@ public:
 
     // SetHeight sets the header's height in pixels and has the list lay it out again.
     void SetHeight(int height);
-    // Height returns the header's height in pixels.
-    int Height() const { return m_height; }
 
+    // sizeHint has the height set, whatever the font.
     QSize sizeHint() const override;
 
 private:

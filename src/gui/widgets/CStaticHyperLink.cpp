@@ -13,7 +13,7 @@ CStaticHyperLink::CStaticHyperLink(QWidget* parent)
     underline.setUnderline(true);
     setFont(underline);
 
-    // Texts may come from the network (the version notice): never read them as markup.
+    // Texts may come from outside, the network for one: never read them as markup.
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
@@ -26,11 +26,6 @@ CStaticHyperLink::CStaticHyperLink(const QString& text, QWidget* parent)
     : CStaticHyperLink(parent)
 {
     setText(text);
-}
-
-void CStaticHyperLink::SetControlId(int controlId)
-{
-    m_controlId = controlId;
 }
 
 void CStaticHyperLink::SetLinkAddress(const QString& address)
@@ -117,7 +112,7 @@ void CStaticHyperLink::ApplyTextColor()
 void CStaticHyperLink::OnClicked()
 {
     if (m_notifyParent)
-        emit showAboutRequested(m_controlId);
+        emit activated();
     else
         OpenLink(m_linkAddress);
     update();

@@ -1,7 +1,6 @@
 #include "widgets/CxShadeButton.h"
 
 #include "widgets/EdgeDrawing.h"
-#include "widgets/IconResource.h"
 #include "widgets/ShadeDraw.h"
 #include "widgets/SystemColours.h"
 
@@ -66,7 +65,7 @@ CxShadeButton::CxShadeButton(const QString& text, QWidget* parent)
 
 void CxShadeButton::ApplyWindowStyle(unsigned style)
 {
-    m_flat = (style & StyleFlat) != 0;
+    setFlat((style & StyleFlat) != 0);
     m_pushLike = (style & StylePushLike) != 0;
     SetTextAlign(style & StyleAlignCentre);
     const unsigned low = style & 0xFFFF;
@@ -123,11 +122,11 @@ ColorRef CxShadeButton::SetTextColor(ColorRef hotColor)
     return previous;
 }
 
-void CxShadeButton::SetIcon(unsigned iconId, unsigned align, unsigned disabledIconId, unsigned hotIconId,
+void CxShadeButton::SetIcon(const QPixmap& icon, unsigned align, const QPixmap& disabledIcon, const QPixmap& hotIcon,
                             int leftMargin)
 {
     m_iconPressed = m_iconHot = m_iconDisabled = QPixmap();
-    m_icon = LoadIconResource(iconId);
+    m_icon = icon;
     update();
     if (m_icon.isNull())
         return;
@@ -150,10 +149,8 @@ void CxShadeButton::SetIcon(unsigned iconId, unsigned align, unsigned disabledIc
     m_iconRect = QRect(at, QSize(iconWidth, iconHeight));
 
     m_iconPressed = m_icon;
-    m_iconHot = LoadIconResource(hotIconId);
-    if (m_iconHot.isNull())
-        m_iconHot = m_icon;
-    m_iconDisabled = LoadIconResource(disabledIconId);
+    m_iconHot = hotIcon.isNull() ? m_icon : hotIcon;
+    m_iconDisabled = disabledIcon;
 }
 
 void CxShadeButton::SetTextAlign(unsigned align)
@@ -280,6 +277,31 @@ void CxShadeButton::UncheckGroup()
     }
 }
 
+QColor CxShadeButton::TextColor() const
+{
+    return ToQColor(m_textColor);
+}
+
+QColor CxShadeButton::HotTextColor() const
+{
+    return ToQColor(m_hotTextColor);
+}
+
+QImage CxShadeButton::NormalFace() const
+{
+    return ShadeDibImage(m_faces.Normal());
+}
+
+QImage CxShadeButton::HotFace() const
+{
+    return ShadeDibImage(m_faces.Hot());
+}
+
+QImage CxShadeButton::PressedFace() const
+{
+    return ShadeDibImage(m_faces.Pressed());
+}
+
 QColor CxShadeButton::FaceColour()
 {
     return PaletteColour(QPalette::Active, QPalette::Button);
@@ -340,7 +362,7 @@ void CxShadeButton::PaintDisabled(QPainter& painter, const QRect& textRect, int 
         painter.drawPixmap(m_iconRect, m_iconDisabled);
     else if (!m_icon.isNull())
         DrawEmbossed(painter, m_iconRect, m_icon, highlight, PaletteColour(QPalette::Active, QPalette::Dark));
-    if (m_border && !m_flat)
+    if (m_border && !isFlat())
         DrawEdge(painter, rect(), false);
     // Embossed text: the grey text with its highlight one pixel below and right.
     painter.setPen(highlight);
@@ -358,7 +380,7 @@ void CxShadeButton::PaintPressed(QPainter& painter)
         painter.drawPixmap(m_iconRect.translated(m_pushLike ? QPoint(1, 1) : QPoint(0, 0)), m_iconPressed);
     if (!m_border)
         return;
-    if (m_flat)
+    if (isFlat())
         Draw3dRect(painter, rect(), PaletteColour(QPalette::Active, QPalette::Dark),
                    PaletteColour(QPalette::Active, QPalette::Light));
     else
@@ -374,14 +396,14 @@ QRect CxShadeButton::PaintNormal(QPainter& painter)
     const QPixmap& icon = m_isHot && !m_iconHot.isNull() ? m_iconHot : m_icon;
     if (!icon.isNull())
         painter.drawPixmap(m_iconRect, icon);
-    if (!m_border || (m_flat && !m_isHot))
+    if (!m_border || (isFlat() && !m_isHot))
         return bounds;
     if (isDefault()) {
         // The default button's double edge: sunken outside, raised inside.
         DrawEdge(painter, bounds, true);
         bounds.adjust(1, 1, -1, -1);
         DrawEdge(painter, bounds, false);
-    } else if (m_flat) {
+    } else if (isFlat()) {
         Draw3dRect(painter, bounds, PaletteColour(QPalette::Active, QPalette::Light),
                    PaletteColour(QPalette::Active, QPalette::Dark));
     } else {

@@ -3,8 +3,10 @@
 #include "ColorRef.h"
 #include "ShadeButtonFaces.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
@@ -14,12 +16,38 @@
 // pressed looks, an embossed disabled look, a dotted focus frame, an icon per
 // state, its own text colours and font and a tooltip. Given the check-box or
 // radio-button style bits it keeps a check state of its own and draws it
-// pressed. Every paint goes through one off-screen image copied once.
+// pressed. Every paint goes through one off-screen image copied once. Its settings
+// and state are read through its properties; QPushButton's flat property is the
+// flat look of the style bits.
 class CxShadeButton : public QPushButton {
     Q_OBJECT
+    Q_PROPERTY(Kind kind READ ButtonKind)
+    Q_PROPERTY(bool pushLike READ IsPushLike)
+    Q_PROPERTY(bool border READ HasBorder)
+    // hot: the mouse is over the button, which shows its hover face and text colour.
+    Q_PROPERTY(bool hot READ IsHot)
+    // heldDown: the left button went down on the button and has not come up yet.
+    Q_PROPERTY(bool heldDown READ IsHeldDown)
+    Q_PROPERTY(QColor textColor READ TextColor)
+    Q_PROPERTY(QColor hotTextColor READ HotTextColor)
+    Q_PROPERTY(Qt::Alignment textAlignment READ TextAlignment)
+    // textFont: the font SetTextFont made; hasTextFont tells whether there is one.
+    Q_PROPERTY(QFont textFont READ TextFont)
+    Q_PROPERTY(bool hasTextFont READ HasTextFont)
+    // focusMargin: how far inside the edge the dotted focus frame runs.
+    Q_PROPERTY(int focusMargin READ FocusMargin)
+    Q_PROPERTY(QRect iconRect READ IconRect)
+    Q_PROPERTY(QPixmap normalIcon READ NormalIcon)
+    Q_PROPERTY(QPixmap hotIcon READ HotIcon)
+    Q_PROPERTY(QPixmap disabledIcon READ DisabledIcon)
+    // The faces SetShade rendered, top row first.
+    Q_PROPERTY(QImage normalFace READ NormalFace)
+    Q_PROPERTY(QImage hotFace READ HotFace)
+    Q_PROPERTY(QImage pressedFace READ PressedFace)
 
 public:
     enum Kind { PushButton = 0, CheckBox = 2, RadioButton = 4 };
+    Q_ENUM(Kind)
 
     // Style bits understood by ApplyWindowStyle.
     enum StyleBit : unsigned {
@@ -50,9 +78,11 @@ public:
     void SetShade(std::uint8_t granularity, std::uint8_t highlight, std::uint8_t colouring, ColorRef colour);
     // SetTextColor makes the text black, hotColor while hovered, and returns the previous text colour.
     ColorRef SetTextColor(ColorRef hotColor);
-    // SetIcon loads the normal, disabled and hover icons (0: none) and places them
-    // at the left (0x100) plus leftMargin, the right (0x200) or the centre.
-    void SetIcon(unsigned iconId, unsigned align, unsigned disabledIconId = 0, unsigned hotIconId = 0,
+    // SetIcon sets the normal, disabled and hover icons and places them at the left
+    // (0x100) plus leftMargin, the right (0x200) or the centre. A null normal icon
+    // means no icon at all, a null hover icon the normal one, a null disabled icon
+    // the normal one embossed.
+    void SetIcon(const QPixmap& icon, unsigned align, const QPixmap& disabledIcon = {}, const QPixmap& hotIcon = {},
                  int leftMargin = 0);
     // SetTextAlign aligns the single text line left (0x100), right (0x200) or centred.
     void SetTextAlign(unsigned align);
@@ -60,26 +90,6 @@ public:
     void SetCheck(bool checked);
     // GetCheck returns the button's own check state.
     bool GetCheck() const { return m_checked; }
-
-    // The accessors below report the button's settings and state to its owner and the tests.
-    Kind ButtonKind() const { return m_kind; }
-    bool IsPushLike() const { return m_pushLike; }
-    bool IsFlat() const { return m_flat; }
-    bool HasBorder() const { return m_border; }
-    bool IsHot() const { return m_isHot; }
-    bool IsHeldDown() const { return m_isHeldDown; }
-    ColorRef TextColor() const { return m_textColor; }
-    ColorRef HotTextColor() const { return m_hotTextColor; }
-    int FocusMargin() const { return m_focusMargin; }
-    QRect IconRect() const { return m_iconRect; }
-    Qt::Alignment TextAlignment() const { return m_textFormat; }
-    // TextFont returns the font set by SetTextFont; HasTextFont tells whether there is one.
-    const QFont& TextFont() const { return m_font; }
-    bool HasTextFont() const { return m_hasFont; }
-    const QPixmap& Icon() const { return m_icon; }
-    const QPixmap& HotIcon() const { return m_iconHot; }
-    const QPixmap& DisabledIcon() const { return m_iconDisabled; }
-    const ShadeButtonFaces& Faces() const { return m_faces; }
 
 protected:
     bool event(QEvent* event) override;
@@ -92,6 +102,26 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Property readers.
+    Kind ButtonKind() const { return m_kind; }
+    bool IsPushLike() const { return m_pushLike; }
+    bool HasBorder() const { return m_border; }
+    bool IsHot() const { return m_isHot; }
+    bool IsHeldDown() const { return m_isHeldDown; }
+    QColor TextColor() const;
+    QColor HotTextColor() const;
+    Qt::Alignment TextAlignment() const { return m_textFormat; }
+    QFont TextFont() const { return m_font; }
+    bool HasTextFont() const { return m_hasFont; }
+    int FocusMargin() const { return m_focusMargin; }
+    QRect IconRect() const { return m_iconRect; }
+    QPixmap NormalIcon() const { return m_icon; }
+    QPixmap HotIcon() const { return m_iconHot; }
+    QPixmap DisabledIcon() const { return m_iconDisabled; }
+    QImage NormalFace() const;
+    QImage HotFace() const;
+    QImage PressedFace() const;
+
     void ShowToolTipText(const QString& text);
     void UncheckGroup();
     static QColor FaceColour();
@@ -124,5 +154,4 @@ private:
     QRect m_iconRect;
     Qt::Alignment m_textFormat = Qt::AlignHCenter;
     unsigned m_iconAlign = StyleAlignCentre;
-    bool m_flat = false;
 };

@@ -7,19 +7,16 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace {
-constexpr ColorRef backgroundTint = 0x00FF00;
-}
-
-DialogBackground::DialogBackground(QWidget* dialog)
+DialogBackground::DialogBackground(QWidget* dialog, ColorRef tint)
     : m_dialog(dialog)
+    , m_tint(tint)
 {
     m_dialog->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DialogBackground::Paint()
 {
-    RenderShade(m_surface, ShadeCornerCube, m_dialog->width(), m_dialog->height(), backgroundTint,
+    RenderShade(m_surface, ShadeCornerCube, m_dialog->width(), m_dialog->height(), m_tint,
                 SystemShadeColours());
     QPainter painter(m_dialog);
     Draw(m_surface, &painter, 0, 0);

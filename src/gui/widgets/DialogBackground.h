@@ -1,25 +1,24 @@
 #pragma once
 
+#include "ColorRef.h"
 #include "ShadeDib.h"
 
 class QWidget;
 
-// DialogBackground paints a dialog's client area with the green-tinted corner
-// gradient, rendered anew at each paint at the current client size.
+// DialogBackground paints a dialog's client area with a tinted corner gradient,
+// rendered anew at each paint at the current client size.
 class DialogBackground {
 public:
-    // DialogBackground serves dialog and tells Qt not to erase its background,
-    // since every paint covers the whole client area.
-    explicit DialogBackground(QWidget* dialog);
+    // DialogBackground serves dialog, whose gradient tint gives its hue, and tells Qt
+    // not to erase its background, since every paint covers the whole client area.
+    DialogBackground(QWidget* dialog, ColorRef tint);
 
     // Paint renders the gradient at the dialog's size and draws it in one copy;
     // the dialog calls it from its paintEvent.
     void Paint();
 
-    // Surface returns the gradient of the last paint.
-    const CShadeDib& Surface() const { return m_surface; }
-
 private:
     QWidget* m_dialog;
+    ColorRef m_tint;
     CShadeDib m_surface;
 };

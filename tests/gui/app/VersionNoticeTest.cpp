@@ -1,4 +1,4 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "support/LocalHttpServer.h"
@@ -8,7 +8,6 @@
 #include "BuildSettings.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -27,13 +26,11 @@ std::string VersionDocument(const std::string& version)
 
 // The version label of the main dialog as the version check fills it from a
 // local version server, and what a click on it opens.
-class VersionNoticeTest : public QObject {
+class VersionNoticeTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanup();
-    void cleanupTestCase();
+    void cleanup() { Close(); }
 
     void labelShowsTheNoticeOnlyForAnotherVersion_data();
     void labelShowsTheNoticeOnlyForAnotherVersion();
@@ -42,55 +39,20 @@ private slots:
 
 private:
     // OpenDialogAfterCheck opens the main dialog against a server that answers
-    // with reply, and waits until its version check has ended.
+    // with reply; opening waits until its version check has ended.
     void OpenDialogAfterCheck(const HttpReply& reply);
-    QLabel* VersionLabel() const { return FindControl<QLabel>(*m_dialog, "m_versionLink"); }
+    QLabel* VersionLabel() const { return Find<QLabel>("m_versionLink"); }
 
-    QTemporaryDir m_settingsFolder;
-    std::unique_ptr<LocalHttpServer> m_server = std::make_unique<LocalHttpServer>();
-    std::unique_ptr<VersionServerEnvironment> m_environment;
-    // A dialog whose check the server keeps waiting, and the shares of the gate a
-    // dialog holds once its check has ended.
-    std::unique_ptr<CMirelundDlg> m_waitingDialog;
-    long m_sharesWithoutCheck = 0;
-    std::unique_ptr<CMirelundDlg> m_dialog;
+    LocalHttpServer m_server;
+    VersionServerEnvironment m_environment{m_server.Address().c_str()};
 };
-
-void VersionNoticeTest::initTestCase()
-{
-    QVERIFY(m_settingsFolder.isValid());
-    UseTemporarySettingsFolder(m_settingsFolder.path());
-    m_environment = std::make_unique<VersionServerEnvironment>(m_server->Address().c_str());
-
-    m_server->SetReply(SilentReply());
-    m_waitingDialog = std::make_unique<CMirelundDlg>();
-    QTRY_COMPARE(m_server->Requests().size(), std::size_t{1});
-    m_sharesWithoutCheck = m_waitingDialog->WorkerGate().use_count() - 1;
-}
-
-void VersionNoticeTest::cleanupTestCase()
-{
-    // Ending the server ends the held request, and with it the waiting check.
-    m_server.reset();
-    QTRY_COMPARE(m_waitingDialog->WorkerGate().use_count(), m_sharesWithoutCheck);
-    m_waitingDialog.reset();
-}
-
-void VersionNoticeTest::cleanup()
-{
-    m_dialog.reset();
-}
 
 void VersionNoticeTest::OpenDialogAfterCheck(const HttpReply& reply)
 {
-    const std::size_t requestsBefore = m_server->Requests().size();
-    m_server->SetReply(reply);
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
-    QTRY_COMPARE(m_server->Requests().size(), requestsBefore + 1);
-    // The check's thread holds a share of the dialog's gate until it ends.
-    QTRY_COMPARE(m_dialog->WorkerGate().use_count(), m_sharesWithoutCheck);
+    const std::size_t requestsBefore = m_server.Requests().size();
+    m_server.SetReply(reply);
+    Open();
+    QCOMPARE(m_server.Requests().size(), requestsBefore + 1);
 }
 
 void VersionNoticeTest::labelShowsTheNoticeOnlyForAnotherVersion_data()
@@ -127,7 +89,7 @@ void VersionNoticeTest::labelShowsTheNoticeOnlyForAnotherVersion()
 
     QCOMPARE(VersionLabel()->text(), labelText);
     QCOMPARE(VersionLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(m_server->Requests().back().rfind("GET /product_versions.xml HTTP/1.1\r\n", 0), std::size_t{0});
+    QCOMPARE(m_server.Requests().back().rfind("GET /product_versions.xml HTTP/1.1\r\n", 0), std::size_t{0});
 }
 
 void VersionNoticeTest::clickOnTheLabelOpensTheProductPage_data()
@@ -152,7 +114,7 @@ void VersionNoticeTest::clickOnTheLabelOpensTheProductPage()
     const QList<RecordingDesktopOpener::Request> expected{
         {RecordingDesktopOpener::AddressMaximised, QString(ProductWebPage)}};
     QCOMPARE(opener.Requests(), expected);
-    QVERIFY(m_dialog->isVisible());
+    QVERIFY(Dialog().isVisible());
 }
 
 QTEST_MAIN(VersionNoticeTest)

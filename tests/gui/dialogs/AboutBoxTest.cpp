@@ -1,4 +1,4 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "dialogs/CAboutDlg.h"
 #include "main/CMirelundDlg.h"
@@ -10,21 +10,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
-#include <memory>
 
 // The About box as the main dialog's About link opens it: modal over the main
 // dialog, its controls and texts, its two links, its background, and Esc.
-class AboutBoxTest : public QObject {
+class AboutBoxTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { Open(); }
+    void cleanup() { Close(); }
 
     void aboutLinkOpensAModalBoxOverTheMainDialog();
     void controlsSitAtTheirPlacesWithTheirTexts_data();
@@ -43,29 +41,7 @@ private:
     // ClickInMainWindow clicks the control through the main window, as a person
     // would, so that a modal box in the way can block the click.
     void ClickInMainWindow(const QWidget* control);
-
-    QTemporaryDir m_settingsFolder;
-    std::unique_ptr<CMirelundDlg> m_dialog;
 };
-
-void AboutBoxTest::initTestCase()
-{
-    QVERIFY(m_settingsFolder.isValid());
-    UseTemporarySettingsFolder(m_settingsFolder.path());
-}
-
-void AboutBoxTest::init()
-{
-    ReplaceStoredSettings({});
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
-}
-
-void AboutBoxTest::cleanup()
-{
-    m_dialog.reset();
-}
 
 bool AboutBoxTest::OpenAboutBox(const std::function<void(CAboutDlg&)>& inspect)
 {
@@ -87,26 +63,26 @@ bool AboutBoxTest::OpenAboutBox(const std::function<void(CAboutDlg&)>& inspect)
         }
     });
     poll.start(10);
-    QTest::mouseClick(FindControl<QLabel>(*m_dialog, "m_aboutLink"), Qt::LeftButton);
+    QTest::mouseClick(Find<QLabel>("m_aboutLink"), Qt::LeftButton);
     poll.stop();
     return inspected && closedByEsc;
 }
 
 void AboutBoxTest::ClickInMainWindow(const QWidget* control)
 {
-    QTest::mouseClick(m_dialog->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(m_dialog.get(), control->rect().center()));
+    QTest::mouseClick(Dialog().windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(&Dialog(), control->rect().center()));
 }
 
 void AboutBoxTest::aboutLinkOpensAModalBoxOverTheMainDialog()
 {
-    auto* ldapsRadio = FindControl<QRadioButton>(*m_dialog, "m_ldapsRadio");
-    auto* portEdit = FindControl<QLineEdit>(*m_dialog, "m_portEdit");
+    auto* ldapsRadio = Find<QRadioButton>("m_ldapsRadio");
+    auto* portEdit = Find<QLineEdit>("m_portEdit");
 
     QVERIFY(OpenAboutBox([&](CAboutDlg& box) {
         QCOMPARE(box.windowTitle(), QString("About Vantorel"));
         QVERIFY(box.isModal());
-        QCOMPARE(box.parentWidget(), m_dialog.get());
+        QCOMPARE(box.parentWidget(), &Dialog());
         QCOMPARE(box.size(), QSize(401, 267));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         // The main window takes no input while the box is open.
@@ -116,7 +92,7 @@ void AboutBoxTest::aboutLinkOpensAModalBoxOverTheMainDialog()
     }));
 
     // The box is gone with its closing, and the same click now reaches the main window.
-    QVERIFY(m_dialog->findChildren<CAboutDlg*>().isEmpty());
+    QVERIFY(Dialog().findChildren<CAboutDlg*>().isEmpty());
     ClickInMainWindow(ldapsRadio);
     QVERIFY(ldapsRadio->isChecked());
     QCOMPARE(portEdit->text(), QString("636"));
@@ -228,8 +204,8 @@ void AboutBoxTest::escClosesTheBoxAndEachOpeningIsNew()
         FindControl<QLabel>(box, "m_versionLabel")->setText("left behind");
     }));
     QVERIFY(firstBox != nullptr);
-    QVERIFY(m_dialog->findChildren<CAboutDlg*>().isEmpty());
-    QVERIFY(m_dialog->isVisible());
+    QVERIFY(Dialog().findChildren<CAboutDlg*>().isEmpty());
+    QVERIFY(Dialog().isVisible());
 
     QVERIFY(OpenAboutBox([](CAboutDlg& box) {
         QCOMPARE(FindControl<QLabel>(box, "m_versionLabel")->text(), QString("Vantorel v6.0"));

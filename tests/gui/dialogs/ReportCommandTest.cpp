@@ -1,16 +1,19 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "report/MemoryResultTable.h"
 #include "dialogs/ReportFileChooser.h"
 #include "report/ReportWriter.h"
+#include "support/MessageBoxCatcher.h"
 #include "support/RecordingDesktopOpener.h"
+#include "support/WindowAnswerer.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,11 +74,10 @@ std::string ExpectedReport(const QList<QStringList>& rows, ReportType type, cons
 }
 
 // The Report button: choosing a file and type, writing the list and opening the report.
-class ReportCommandTest : public QObject {
+class ReportCommandTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -89,29 +91,17 @@ private slots:
     void movedColumnsChangeNeitherTheCopiedTextNorTheReports();
 
 private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
     // Presses Report with the scripted choice and returns what the chooser saw.
     QList<QWidget*> Report(const std::optional<ReportChoice>& choice);
 
-    QTemporaryDir m_folder;
     std::unique_ptr<RecordingDesktopOpener> m_opener;
-    std::unique_ptr<CMirelundDlg> m_dialog;
     QTreeWidget* m_list = nullptr;
 };
 
-void ReportCommandTest::initTestCase()
-{
-    QVERIFY(m_folder.isValid());
-    UseTemporarySettingsFolder(m_folder.filePath("config"));
-}
-
 void ReportCommandTest::init()
 {
-    ReplaceStoredSettings({});
     m_opener = std::make_unique<RecordingDesktopOpener>();
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
+    Open();
     m_list = Find<QTreeWidget>("m_resultsList");
     for (const QStringList& row : Rows)
         AppendListRow(m_list, row);
@@ -122,7 +112,7 @@ void ReportCommandTest::init()
 
 void ReportCommandTest::cleanup()
 {
-    m_dialog.reset();
+    Close();
     m_opener.reset();
 }
 
@@ -154,15 +144,15 @@ void ReportCommandTest::writesTheListWithTheTypesExtensionAndOpensIt()
     QFETCH(QString, typedName);
     QFETCH(QString, writtenName);
     QFETCH(int, openedAs);
-    QTemporaryDir folder(m_folder.filePath("reports-XXXXXX"));
+    QTemporaryDir folder(FilePath("reports-XXXXXX"));
     MessageBoxCatcher boxes;
 
     const QList<QWidget*> parents = Report(ReportChoice{folder.filePath(typedName), type});
 
-    QCOMPARE(parents, QList<QWidget*>({m_dialog.get()}));
+    QCOMPARE(parents, QList<QWidget*>({&Dialog()}));
     const QString written = folder.filePath(writtenName);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({writtenName}));
-    QCOMPARE(ReadFileBytes(written.toStdString()), ExpectedReport(Rows, type, m_folder.filePath("expected")));
+    QCOMPARE(ReadFileBytes(written.toStdString()), ExpectedReport(Rows, type, FilePath("expected")));
     QCOMPARE(m_opener->Requests(),
              QList<RecordingDesktopOpener::Request>({{static_cast<Kind>(openedAs), written}}));
     QCOMPARE(boxes.Caught().size(), 0);
@@ -170,20 +160,20 @@ void ReportCommandTest::writesTheListWithTheTypesExtensionAndOpensIt()
 
 void ReportCommandTest::existingFileIsReplacedWithoutAQuestion()
 {
-    const QString path = m_folder.filePath("existing.txt");
+    const QString path = FilePath("existing.txt");
     WriteFileBytes(path.toStdString(), std::string(20000, 'x'));
     MessageBoxCatcher boxes;
 
     Report(ReportChoice{path, ReportType::Text});
 
-    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport(Rows, ReportType::Text, m_folder.filePath("expected")));
+    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport(Rows, ReportType::Text, FilePath("expected")));
     QCOMPARE(boxes.Caught().size(), 0);
     QCOMPARE(m_opener->Requests().size(), 1);
 }
 
 void ReportCommandTest::cancelledChoiceWritesAndOpensNothing()
 {
-    QTemporaryDir folder(m_folder.filePath("reports-XXXXXX"));
+    QTemporaryDir folder(FilePath("reports-XXXXXX"));
     const QList<QWidget*> parents = Report(std::nullopt);
     QCOMPARE(parents.size(), 1);
     QVERIFY(QDir(folder.path()).isEmpty());
@@ -203,7 +193,7 @@ void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing()
     QFETCH(ReportType, type);
     MessageBoxCatcher boxes;
 
-    Report(ReportChoice{m_folder.filePath("no such folder/list.txt"), type});
+    Report(ReportChoice{FilePath("no such folder/list.txt"), type});
 
     QCOMPARE(boxes.Caught().size(), 1);
     QCOMPARE(boxes.Caught()[0].title, QString("Vantorel"));
@@ -215,11 +205,11 @@ void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing()
 void ReportCommandTest::emptyListAfterClearAllIsReportedAndOpened()
 {
     QTest::mouseClick(Find<QPushButton>("m_clearButton"), Qt::LeftButton);
-    const QString path = m_folder.filePath("empty.html");
+    const QString path = FilePath("empty.html");
 
     Report(ReportChoice{path, ReportType::Html});
 
-    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport({}, ReportType::Html, m_folder.filePath("expected")));
+    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport({}, ReportType::Html, FilePath("expected")));
     QCOMPARE(m_opener->Requests(), QList<RecordingDesktopOpener::Request>({{Kind::File, path}}));
 }
 
@@ -229,17 +219,20 @@ void ReportCommandTest::movedColumnsChangeNeitherTheCopiedTextNorTheReports()
     header->moveSection(header->visualIndex(2), 0);
     header->moveSection(header->visualIndex(5), 1);
     QCOMPARE(header->logicalIndex(0), 2);
-    m_list->setCurrentItem(m_list->topLevelItem(0));
-
-    m_dialog->OnCopyRow();
+    WindowAnswerer copyRow(WindowAnswerer::PopupMenu, [](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
+    });
+    ClickList(m_list, Qt::RightButton, RowCentre(m_list, 0));
+    QCOMPARE(copyRow.Answered(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QString("Host: 127.0.0.1 ### Sub Name: Vantorel Test Server ### Issue Date: 01/02/2020 ### "
                      "Expiry Date: 03/04/2040"));
     for (ReportType type : {ReportType::Html, ReportType::Text, ReportType::Xml}) {
-        const QString path = m_folder.filePath("moved");
+        const QString path = FilePath("moved");
         Report(ReportChoice{path, type});
         const QString written = path + ReportTypeExtension(type);
-        QCOMPARE(ReadFileBytes(written.toStdString()), ExpectedReport(Rows, type, m_folder.filePath("expected")));
+        QCOMPARE(ReadFileBytes(written.toStdString()), ExpectedReport(Rows, type, FilePath("expected")));
     }
 }
 

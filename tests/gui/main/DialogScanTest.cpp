@@ -1,15 +1,16 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
+#include "support/WindowAnswerer.h"
+#include "support/PropertyOf.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -24,13 +25,13 @@ const int ScanLimitMs = 30000;
 }
 
 // Scans of a real TLS server on loopback, started from the dialog as a user would.
-class ScanCommandTest : public QObject {
+class ScanCommandTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Close(); }
 
     void enterInHostFieldScansAndEachScanAppendsARow();
     void controlsAreLockedDuringTheScanAndUnlockedAfter_data();
@@ -38,22 +39,16 @@ private slots:
     void viewCertShowsTheScannedCertificate();
 
 private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
     // Presses Enter in the host field and waits until the scan has ended.
     void ScanWithEnter();
 
-    QTemporaryDir m_folder;
     std::unique_ptr<TlsPeer> m_peer;
-    std::unique_ptr<CMirelundDlg> m_dialog;
 };
 
 void ScanCommandTest::initTestCase()
 {
-    QVERIFY(m_folder.isValid());
-    UseTemporarySettingsFolder(m_folder.filePath("config"));
-    const std::string certificatePath = m_folder.filePath("server.pem").toStdString();
-    const std::string keyPath = m_folder.filePath("server.key").toStdString();
+    const std::string certificatePath = FilePath("server.pem").toStdString();
+    const std::string keyPath = FilePath("server.key").toStdString();
     CertificateRequest request;
     request.subject = {{"CN", "Vantorel Test Server"}, {"O", "Orvenhale Tests"}};
     request.notBefore = UtcTime(2020, 1, 2);
@@ -64,31 +59,24 @@ void ScanCommandTest::initTestCase()
         "gnutls-serv",
         std::vector<std::string>{"--port", "{port}", "--x509certfile", certificatePath, "--x509keyfile", keyPath,
                                  "--priority", LegacyPriority},
-        m_folder.filePath("gnutls-serv.log").toStdString());
+        FilePath("gnutls-serv.log").toStdString());
     QVERIFY(m_peer->IsReady());
 }
 
 void ScanCommandTest::init()
 {
-    ReplaceStoredSettings({});
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
+    Open();
     Find<QLineEdit>("m_hostEdit")->setText("127.0.0.1");
     Find<QLineEdit>("m_portEdit")->setText(QString::number(m_peer->Port()));
 }
 
-void ScanCommandTest::cleanup()
-{
-    const std::weak_ptr<const UiThreadGate> gate = m_dialog->WorkerGate();
-    m_dialog.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(gate.expired(), ScanLimitMs);
-}
-
 void ScanCommandTest::ScanWithEnter()
 {
-    QSignalSpy scanning(m_dialog.get(), &CMirelundDlg::ScanningChanged);
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     QTest::keyClick(Find<QLineEdit>("m_hostEdit"), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(scanning.count(), 2, ScanLimitMs);
+    QVERIFY(PropertyOf<bool>(&Dialog(), "scanning"));
+    WaitForScanToEnd();
+    QCOMPARE(scanning.count(), 2);
 }
 
 void ScanCommandTest::enterInHostFieldScansAndEachScanAppendsARow()
@@ -137,7 +125,7 @@ void ScanCommandTest::controlsAreLockedDuringTheScanAndUnlockedAfter()
     auto* startButton = Find<QPushButton>("m_startButton");
     bool seenDuring = !enabledDuring;
     QString captionDuring;
-    connect(m_dialog.get(), &CMirelundDlg::ScanningChanged, this, [&](bool scanning) {
+    connect(&Dialog(), &CMirelundDlg::ScanningChanged, this, [&](bool scanning) {
         if (scanning) {
             seenDuring = control->isEnabled();
             captionDuring = startButton->text();

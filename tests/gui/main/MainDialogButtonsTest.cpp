@@ -1,25 +1,16 @@
 #include "widgets/CxShadeButton.h"
 #include "main/MainDialogButtons.h"
 #include "ShadeButtonFaces.h"
+#include "widgets/ShadeDraw.h"
 #include "widgets/SystemColours.h"
 #include "support/FreshThread.h"
+#include "support/PropertyOf.h"
 
 #include <QWidget>
 #include <QtTest>
 
-#include <cstring>
 #include <memory>
 #include <vector>
-
-namespace {
-
-bool SamePixels(const CShadeDib& a, const CShadeDib& b)
-{
-    return a.Header().sizeImage == b.Header().sizeImage &&
-           std::memcmp(a.GetBits(), b.GetBits(), a.Header().sizeImage) == 0;
-}
-
-} // namespace
 
 class MainDialogButtonsTest : public QObject {
     Q_OBJECT
@@ -51,15 +42,16 @@ private slots:
             }
         });
         for (int i = 0; i < 4; ++i) {
-            QVERIFY2(SamePixels(buttons[i]->Faces().Normal(), expected[i]->Normal()), qPrintable(QString::number(i)));
-            QCOMPARE(buttons[i]->Faces().Normal().PaletteEntry(0), expected[i]->Normal().PaletteEntry(0));
-            QCOMPARE(buttons[i]->Faces().Hot().PaletteEntry(0), expected[i]->Hot().PaletteEntry(0));
-            QCOMPARE(buttons[i]->TextColor(), ColorRef(0));
-            QCOMPARE(buttons[i]->HotTextColor(), ColorRef(0x0000FF));
-            QVERIFY(!buttons[i]->HotIcon().isNull());
-            QVERIFY(!buttons[i]->DisabledIcon().isNull());
-            QCOMPARE(buttons[i]->HotIcon().size(), buttons[i]->Icon().size());
-            QCOMPARE(buttons[i]->DisabledIcon().size(), buttons[i]->Icon().size());
+            const QImage normal = PropertyOf<QImage>(buttons[i], "normalFace");
+            QVERIFY2(normal == ShadeDibImage(expected[i]->Normal()), qPrintable(QString::number(i)));
+            QCOMPARE(normal.colorTable(), ShadeDibImage(expected[i]->Normal()).colorTable());
+            QCOMPARE(PropertyOf<QImage>(buttons[i], "hotFace").colorTable(), ShadeDibImage(expected[i]->Hot()).colorTable());
+            QCOMPARE(PropertyOf<QColor>(buttons[i], "textColor"), QColor(0, 0, 0));
+            QCOMPARE(PropertyOf<QColor>(buttons[i], "hotTextColor"), QColor(255, 0, 0));
+            QVERIFY(!PropertyOf<QPixmap>(buttons[i], "hotIcon").isNull());
+            QVERIFY(!PropertyOf<QPixmap>(buttons[i], "disabledIcon").isNull());
+            QCOMPARE(PropertyOf<QPixmap>(buttons[i], "hotIcon").size(), PropertyOf<QPixmap>(buttons[i], "normalIcon").size());
+            QCOMPARE(PropertyOf<QPixmap>(buttons[i], "disabledIcon").size(), PropertyOf<QPixmap>(buttons[i], "normalIcon").size());
         }
 
         QCOMPARE(start.toolTip(), QStringLiteral("Click here to start certificate scan"));
@@ -68,16 +60,16 @@ private slots:
                  QStringLiteral("Click here to remove all the items from the certificate list"));
         QCOMPARE(report.toolTip(), QStringLiteral("Generate SSL Scanner report in HTML..."));
 
-        QVERIFY(start.HasTextFont());
-        QCOMPARE(start.TextFont().family(), QStringLiteral("MS Shell Dlg"));
-        QCOMPARE(start.TextFont().pixelSize(), 12);
-        QCOMPARE(int(start.TextFont().weight()), 600);
-        QVERIFY(!viewCert.HasTextFont() && !clear.HasTextFont() && !report.HasTextFont());
+        QVERIFY(PropertyOf<bool>(&start, "hasTextFont"));
+        QCOMPARE(PropertyOf<QFont>(&start, "textFont").family(), QStringLiteral("MS Shell Dlg"));
+        QCOMPARE(PropertyOf<QFont>(&start, "textFont").pixelSize(), 12);
+        QCOMPARE(int(PropertyOf<QFont>(&start, "textFont").weight()), 600);
+        QVERIFY(!PropertyOf<bool>(&viewCert, "hasTextFont") && !PropertyOf<bool>(&clear, "hasTextFont") && !PropertyOf<bool>(&report, "hasTextFont"));
 
-        QCOMPARE(start.IconRect(), QRect(12, 6, 20, 20));
-        QCOMPARE(viewCert.IconRect(), QRect(6, 5, 16, 16));
-        QCOMPARE(clear.IconRect(), QRect(6, 4, 18, 18));
-        QCOMPARE(report.IconRect(), QRect(6, 5, 16, 16));
+        QCOMPARE(PropertyOf<QRect>(&start, "iconRect"), QRect(12, 6, 20, 20));
+        QCOMPARE(PropertyOf<QRect>(&viewCert, "iconRect"), QRect(6, 5, 16, 16));
+        QCOMPARE(PropertyOf<QRect>(&clear, "iconRect"), QRect(6, 4, 18, 18));
+        QCOMPARE(PropertyOf<QRect>(&report, "iconRect"), QRect(6, 5, 16, 16));
     }
 };
 

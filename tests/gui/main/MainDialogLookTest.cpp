@@ -1,4 +1,4 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "widgets/CStaticHyperLink.h"
@@ -9,43 +9,25 @@
 #include "widgets/CEnhancedListCtrl.h"
 #include "widgets/CHeaderCtrlEx.h"
 #include "support/SurfacePixels.h"
+#include "support/PropertyOf.h"
 
 #include "BuildSettings.h"
 
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
-// The gradient's noise moves a pixel at most this many palette steps either way.
-constexpr int GradientNoise = 8;
-
-// The share of the image's pixels that show the surface's pixel at the same place.
-double ShareShowingSurface(const QImage& image, const CShadeDib& surface)
+// The share of the image's pixels that show the face's pixel at the same place.
+double ShareShowingFace(const QImage& image, const QImage& face)
 {
     int same = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            same += image.pixel(x, y) == SurfaceRgb(surface, {x, y});
+            same += image.pixel(x, y) == face.pixel(x, y);
     }
     return double(same) / (image.width() * image.height());
-}
-
-// True when colour is an entry of the gradient's palette no further than the
-// noise of two paints allows from the entry the reference shows at that place.
-bool ShowsGradientAt(QRgb colour, const CShadeDib& reference, QPoint at)
-{
-    const int expected = reference.PixelIndex(at.x(), at.y());
-    for (int index = 0; index < 256; ++index) {
-        if (ToQColor(reference.PaletteEntry(index)).rgb() == colour && std::abs(index - expected) <= 2 * GradientNoise)
-            return true;
-    }
-    return false;
 }
 
 QColor TextColour(const QWidget* widget)
@@ -57,13 +39,12 @@ QColor TextColour(const QWidget* widget)
 
 // The main dialog's look: the gradient behind it, the shaded buttons, the link
 // labels and the results list's tall header, each as the dialog sets it up.
-class MainDialogLookTest : public QObject {
+class MainDialogLookTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { Open(); }
+    void cleanup() { Close(); }
 
     void buttonsGetTheirSettings_data();
     void buttonsGetTheirSettings();
@@ -74,33 +55,7 @@ private slots:
     void gradientFillsTheFreeBackground();
     void captionsShowTheGradientBehindTheirText_data();
     void captionsShowTheGradientBehindTheirText();
-
-private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
-
-    QTemporaryDir m_settingsFolder;
-    std::unique_ptr<CMirelundDlg> m_dialog;
 };
-
-void MainDialogLookTest::initTestCase()
-{
-    QVERIFY(m_settingsFolder.isValid());
-    UseTemporarySettingsFolder(m_settingsFolder.path());
-}
-
-void MainDialogLookTest::init()
-{
-    ReplaceStoredSettings({});
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
-}
-
-void MainDialogLookTest::cleanup()
-{
-    m_dialog.reset();
-}
 
 void MainDialogLookTest::buttonsGetTheirSettings_data()
 {
@@ -123,38 +78,37 @@ void MainDialogLookTest::buttonsGetTheirSettings()
     QVERIFY(button != nullptr);
     // Long tips are wrapped over lines; the words stay the same.
     QCOMPARE(button->toolTip().replace('\n', ' ').simplified(), toolTip);
-    QCOMPARE(button->TextColor(), ColorRef(0x000000));
-    QCOMPARE(button->HotTextColor(), ColorRef(0x0000FF));
+    QCOMPARE(PropertyOf<QColor>(button, "textColor"), QColor(0, 0, 0));
+    QCOMPARE(PropertyOf<QColor>(button, "hotTextColor"), QColor(255, 0, 0));
     // The faces were rendered at the button's final size.
-    QCOMPARE(button->Faces().Normal().Width(), button->width());
-    QCOMPARE(button->Faces().Normal().Height(), button->height());
-    QCOMPARE(button->Icon().size(), QSize(iconSize, iconSize));
-    QCOMPARE(button->HotIcon().size(), QSize(iconSize, iconSize));
-    QCOMPARE(button->DisabledIcon().size(), QSize(iconSize, iconSize));
-    QVERIFY(button->IconRect().right() < button->width() / 2);
-    QCOMPARE(button->HasTextFont(), name == "m_startButton");
+    QCOMPARE(PropertyOf<QImage>(button, "normalFace").size(), button->size());
+    QCOMPARE(PropertyOf<QPixmap>(button, "normalIcon").size(), QSize(iconSize, iconSize));
+    QCOMPARE(PropertyOf<QPixmap>(button, "hotIcon").size(), QSize(iconSize, iconSize));
+    QCOMPARE(PropertyOf<QPixmap>(button, "disabledIcon").size(), QSize(iconSize, iconSize));
+    QVERIFY(PropertyOf<QRect>(button, "iconRect").right() < button->width() / 2);
+    QCOMPARE(PropertyOf<bool>(button, "hasTextFont"), name == "m_startButton");
 }
 
 void MainDialogLookTest::hoverLightsTheStartButtonAndReddensItsText()
 {
     auto* button = Find<CxShadeButton>("m_startButton");
-    QTest::mouseMove(m_dialog.get(), QPoint(3, 300));
-    QTRY_VERIFY(!button->IsHot());
+    QTest::mouseMove(&Dialog(), QPoint(3, 300));
+    QTRY_VERIFY(!PropertyOf<bool>(button, "hot"));
     QImage image = button->grab().toImage();
-    QVERIFY(ShareShowingSurface(image, button->Faces().Normal()) > 0.5);
+    QVERIFY(ShareShowingFace(image, PropertyOf<QImage>(button, "normalFace")) > 0.5);
     QCOMPARE(CountReddish(image), 0);
 
     QTest::mouseMove(button, button->rect().center());
-    QTRY_VERIFY(button->IsHot());
+    QTRY_VERIFY(PropertyOf<bool>(button, "hot"));
     image = button->grab().toImage();
-    QVERIFY(ShareShowingSurface(image, button->Faces().Hot()) > 0.5);
-    QVERIFY(ShareShowingSurface(image, button->Faces().Normal()) < 0.1);
+    QVERIFY(ShareShowingFace(image, PropertyOf<QImage>(button, "hotFace")) > 0.5);
+    QVERIFY(ShareShowingFace(image, PropertyOf<QImage>(button, "normalFace")) < 0.1);
     QVERIFY(CountReddish(image) > 20);
 
-    QTest::mouseMove(m_dialog.get(), QPoint(3, 300));
-    QTRY_VERIFY(!button->IsHot());
+    QTest::mouseMove(&Dialog(), QPoint(3, 300));
+    QTRY_VERIFY(!PropertyOf<bool>(button, "hot"));
     image = button->grab().toImage();
-    QVERIFY(ShareShowingSurface(image, button->Faces().Normal()) > 0.5);
+    QVERIFY(ShareShowingFace(image, PropertyOf<QImage>(button, "normalFace")) > 0.5);
     QCOMPARE(CountReddish(image), 0);
 }
 
@@ -172,7 +126,7 @@ void MainDialogLookTest::resultsHeaderIsTwentyEightPixelsHigh()
 void MainDialogLookTest::linksGetTheirSettings_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("controlId");
+    QTest::addColumn<bool>("notify");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("toolTip");
@@ -182,12 +136,12 @@ void MainDialogLookTest::linksGetTheirSettings_data()
     const QColor darkGrey(40, 40, 40);
     const QColor red(255, 0, 0);
     const QString enterprise = EnterpriseWebPage;
-    QTest::newRow("about") << "m_aboutLink" << 1019 << "About" << "" << "" << darkGrey << red << 13;
-    QTest::newRow("help") << "m_helpLink" << 1018 << "Show Help" << QString(ProductWebPage)
+    QTest::newRow("about") << "m_aboutLink" << true << "About" << "" << "" << darkGrey << red << 13;
+    QTest::newRow("help") << "m_helpLink" << false << "Show Help" << QString(ProductWebPage)
                           << "Get more help on Vantorel" << darkGrey << red << 13;
-    QTest::newRow("version") << "m_versionLink" << 1020 << "" << QString(ProductWebPage)
+    QTest::newRow("version") << "m_versionLink" << false << "" << QString(ProductWebPage)
                              << "Click here to download New Version of Vantorel" << QColor(Qt::white) << red << 14;
-    QTest::newRow("enterprise") << "m_enterpriseLink" << 1011 << "Get Enterprise Vantorel at " + enterprise
+    QTest::newRow("enterprise") << "m_enterpriseLink" << false << "Get Enterprise Vantorel at " + enterprise
                                 << enterprise << "Check out the 'Enterprise Edition' at " + enterprise
                                 << QColor(Qt::black) << red << 13;
 }
@@ -195,7 +149,7 @@ void MainDialogLookTest::linksGetTheirSettings_data()
 void MainDialogLookTest::linksGetTheirSettings()
 {
     QFETCH(QString, name);
-    QFETCH(int, controlId);
+    QFETCH(bool, notify);
     QFETCH(QString, text);
     QFETCH(QString, address);
     QFETCH(QString, toolTip);
@@ -204,10 +158,9 @@ void MainDialogLookTest::linksGetTheirSettings()
     QFETCH(int, cellHeight);
     auto* link = Find<CStaticHyperLink>(name.toUtf8().constData());
     QVERIFY(link != nullptr);
-    QCOMPARE(link->ControlId(), controlId);
     QCOMPARE(link->text(), text);
-    QCOMPARE(link->NotifiesParent(), controlId == 1019);
-    QCOMPARE(link->LinkAddress(), address);
+    QCOMPARE(PropertyOf<bool>(link, "notifyParent"), notify);
+    QCOMPARE(PropertyOf<QString>(link, "linkAddress"), address);
     QCOMPARE(link->toolTip(), toolTip);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(link->font().weight(), QFont::Bold);
@@ -218,22 +171,22 @@ void MainDialogLookTest::linksGetTheirSettings()
     QCOMPARE(TextColour(link), normal);
     QTest::mouseMove(link, link->rect().center());
     QTRY_COMPARE(TextColour(link), hover);
-    QTest::mouseMove(m_dialog.get(), QPoint(3, 300));
+    QTest::mouseMove(&Dialog(), QPoint(3, 300));
     QTRY_COMPARE(TextColour(link), normal);
 }
 
 void MainDialogLookTest::gradientFillsTheFreeBackground()
 {
-    const QImage shown = m_dialog->grab().toImage();
+    const QImage shown = Dialog().grab().toImage();
     CShadeDib reference;
-    RenderShade(reference, ShadeCornerCube, m_dialog->width(), m_dialog->height(), 0x00FF00, SystemShadeColours());
+    RenderShade(reference, ShadeCornerCube, Dialog().width(), Dialog().height(), 0x00FF00, SystemShadeColours());
     QCOMPARE(shown.size(), QSize(reference.Width(), reference.Height()));
 
     // Margins left and right of the input frame and the list, the gap under the
     // list, and between the enterprise link and the buttons.
     const QList<QPoint> spots = {{3, 110}, {3, 300}, {698, 120}, {698, 500}, {450, 479}, {420, 505}};
     for (const QPoint& spot : spots) {
-        QVERIFY2(m_dialog->childAt(spot) == nullptr, qPrintable(QString("covered: %1,%2").arg(spot.x()).arg(spot.y())));
+        QVERIFY2(Dialog().childAt(spot) == nullptr, qPrintable(QString("covered: %1,%2").arg(spot.x()).arg(spot.y())));
         QVERIFY2(ShowsGradientAt(shown.pixel(spot), reference, spot),
                  qPrintable(QString("no gradient at %1,%2").arg(spot.x()).arg(spot.y())));
     }
@@ -266,10 +219,10 @@ void MainDialogLookTest::captionsShowTheGradientBehindTheirText()
     }
     QVERIFY2(clear.x() >= 0, "the caption paints every pixel of its middle line");
 
-    const QImage shown = m_dialog->grab().toImage();
+    const QImage shown = Dialog().grab().toImage();
     CShadeDib reference;
-    RenderShade(reference, ShadeCornerCube, m_dialog->width(), m_dialog->height(), 0x00FF00, SystemShadeColours());
-    const QPoint spot = caption->mapTo(m_dialog.get(), clear);
+    RenderShade(reference, ShadeCornerCube, Dialog().width(), Dialog().height(), 0x00FF00, SystemShadeColours());
+    const QPoint spot = caption->mapTo(&Dialog(), clear);
     QVERIFY(ShowsGradientAt(shown.pixel(spot), reference, spot));
 }
 

@@ -1,6 +1,7 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
+#include "support/MessageBoxCatcher.h"
 
 #include "BuildSettings.h"
 
@@ -10,21 +11,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <memory>
-
 // The main dialog as it opens: its controls, their places and order, the results
 // list's set-up, the input checks of the scan command and the radio-button rule.
-class MainDialogTest : public QObject {
+class MainDialogTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() { Open(); }
+    void cleanup() { Close(); }
 
     void firstStartShowsDefaults();
     void windowHasFixedSizeCaptionAndPictures();
@@ -36,33 +33,7 @@ private slots:
     void inputErrorShowsMessageAndLeavesNoTrace();
     void serviceTypeClickSetsItsPort_data();
     void serviceTypeClickSetsItsPort();
-
-private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
-
-    QTemporaryDir m_settingsFolder;
-    std::unique_ptr<CMirelundDlg> m_dialog;
 };
-
-void MainDialogTest::initTestCase()
-{
-    QVERIFY(m_settingsFolder.isValid());
-    UseTemporarySettingsFolder(m_settingsFolder.path());
-}
-
-void MainDialogTest::init()
-{
-    ReplaceStoredSettings({});
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
-}
-
-void MainDialogTest::cleanup()
-{
-    m_dialog.reset();
-}
 
 void MainDialogTest::firstStartShowsDefaults()
 {
@@ -85,13 +56,13 @@ void MainDialogTest::firstStartShowsDefaults()
 
 void MainDialogTest::windowHasFixedSizeCaptionAndPictures()
 {
-    QCOMPARE(m_dialog->windowTitle(), QString("Vantorel - ") + EnterpriseHostName);
-    QCOMPARE(m_dialog->size(), QSize(702, 523));
-    QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
-    QVERIFY(m_dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!m_dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(Dialog().windowTitle(), QString("Vantorel - ") + EnterpriseHostName);
+    QCOMPARE(Dialog().size(), QSize(702, 523));
+    QCOMPARE(Dialog().minimumSize(), Dialog().maximumSize());
+    QVERIFY(Dialog().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!Dialog().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(Find<QLabel>("bannerPicture")->pixmap().size(), QSize(705, 100));
-    QVERIFY(!m_dialog->windowIcon().isNull());
+    QVERIFY(!Dialog().windowIcon().isNull());
 }
 
 void MainDialogTest::controlsSitAtTheirPlaces_data()
@@ -144,7 +115,7 @@ void MainDialogTest::tabOrderFollowsResourceOrderAndClicksReachEachControl()
         if (widget->focusPolicy() & Qt::TabFocus) {
             chain << widget->objectName();
             // Nothing drawn over it (banner, frame) takes its clicks.
-            QWidget* hit = m_dialog->childAt(widget->geometry().center());
+            QWidget* hit = Dialog().childAt(widget->geometry().center());
             QVERIFY2(hit == widget || widget->isAncestorOf(hit), qPrintable(widget->objectName()));
         }
         widget = widget->nextInFocusChain();
@@ -191,7 +162,7 @@ void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace()
 {
     QFETCH(QString, hostText);
     QFETCH(QString, message);
-    QSignalSpy scanning(m_dialog.get(), &CMirelundDlg::ScanningChanged);
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     auto* hostEdit = Find<QLineEdit>("m_hostEdit");
     hostEdit->setText(hostText);
 

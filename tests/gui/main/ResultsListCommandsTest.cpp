@@ -1,19 +1,17 @@
-#include "support/DialogTestSupport.h"
-#include "support/TestFiles.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "cert/CertificateCache.h"
+#include "support/TestFiles.h"
+#include "support/WindowAnswerer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <memory>
 
 namespace {
 
@@ -31,13 +29,12 @@ struct MenuSeen {
 }
 
 // Copy Row with its menu, Clear All and the clicks on the results list.
-class ResultsListCommandsTest : public QObject {
+class ResultsListCommandsTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Close(); }
 
     void copyRowFromTheMenuPutsTheRowsLineOnTheClipboard_data();
     void copyRowFromTheMenuPutsTheRowsLineOnTheClipboard();
@@ -52,33 +49,14 @@ private slots:
     void clearAllRemovesTheRowsAndLeavesTheButtons();
 
 private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
-
-    QTemporaryDir m_folder;
-    std::unique_ptr<CMirelundDlg> m_dialog;
     QTreeWidget* m_list = nullptr;
 };
 
-void ResultsListCommandsTest::initTestCase()
-{
-    QVERIFY(m_folder.isValid());
-    UseTemporarySettingsFolder(m_folder.filePath("config"));
-    qputenv("XDG_CACHE_HOME", m_folder.filePath("cache").toUtf8());
-}
-
 void ResultsListCommandsTest::init()
 {
-    ReplaceStoredSettings({});
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
+    Open();
     m_list = Find<QTreeWidget>("m_resultsList");
     QGuiApplication::clipboard()->setText(Untouched);
-}
-
-void ResultsListCommandsTest::cleanup()
-{
-    m_dialog.reset();
 }
 
 void ResultsListCommandsTest::copyRowFromTheMenuPutsTheRowsLineOnTheClipboard_data()
@@ -147,7 +125,8 @@ void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu()
 void ResultsListCommandsTest::copyRowWithNoRowSelectedLeavesTheClipboard()
 {
     AppendListRow(m_list, ScannedRow);
-    m_dialog->OnCopyRow();
+    // The menu shows only over a selected row; its command is reached here without one.
+    Find<QMenu>("m_listMenuPopup")->actions().first()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), Untouched);
 }
 

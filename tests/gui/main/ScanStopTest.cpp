@@ -1,4 +1,4 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "support/FakeServer.h"
@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -25,11 +24,10 @@ std::vector<ServerStep> SilentPeer()
 }
 
 // The Stop Scan request and closing the window while a scan waits on a silent peer.
-class ScanStopTest : public QObject {
+class ScanStopTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -40,36 +38,26 @@ private slots:
     void closingDuringAScanLeavesTheScanNothingToTouch();
 
 private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
     // Starts a scan of the silent peer and waits until it is under way.
     void StartScanOfSilentPeer();
 
-    QTemporaryDir m_folder;
     std::unique_ptr<FakeServer> m_peer;
-    std::unique_ptr<CMirelundDlg> m_dialog;
 };
-
-void ScanStopTest::initTestCase()
-{
-    QVERIFY(m_folder.isValid());
-    UseTemporarySettingsFolder(m_folder.path());
-}
 
 void ScanStopTest::init()
 {
-    ReplaceStoredSettings({});
     m_peer = std::make_unique<FakeServer>(SilentPeer());
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
+    Open();
     Find<QLineEdit>("m_hostEdit")->setText("127.0.0.1");
     Find<QLineEdit>("m_portEdit")->setText(QString::number(m_peer->Port()));
 }
 
 void ScanStopTest::cleanup()
 {
-    m_dialog.reset();
+    // The peer holds its connections until it stops: its threads end before the
+    // fixture waits for the ones started since the dialog opened.
     m_peer.reset();
+    Close();
 }
 
 void ScanStopTest::StartScanOfSilentPeer()
@@ -90,7 +78,7 @@ void ScanStopTest::stopPressSavesNothingAndStartsNoSecondScan_data()
 void ScanStopTest::stopPressSavesNothingAndStartsNoSecondScan()
 {
     QFETCH(QString, pressedIn);
-    QSignalSpy scanning(m_dialog.get(), &CMirelundDlg::ScanningChanged);
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     StartScanOfSilentPeer();
     const QVariantMap storedAtStart = StoredSettingsNow();
     QCOMPARE(storedAtStart.value("Port").toString(), QString::number(m_peer->Port()));
@@ -122,12 +110,12 @@ void ScanStopTest::stopBeforeTheRowEndsTheScanWithoutARow()
     auto* startButton = Find<QPushButton>("m_startButton");
     // The press lands as the button turns into Stop Scan, before the scan thread
     // starts, so it comes before the scan looks at the stop request.
-    connect(m_dialog.get(), &CMirelundDlg::ScanningChanged, this, [startButton](bool scanning) {
+    connect(&Dialog(), &CMirelundDlg::ScanningChanged, this, [startButton](bool scanning) {
         if (scanning) {
             startButton->click();
         }
     });
-    QSignalSpy scanning(m_dialog.get(), &CMirelundDlg::ScanningChanged);
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     startButton->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(scanning.count(), 2, ScanLimitMs);
@@ -142,7 +130,7 @@ void ScanStopTest::stopBeforeTheRowEndsTheScanWithoutARow()
 void ScanStopTest::secondPressAtOnceStopsTheScanAndStartsNoOther()
 {
     auto* startButton = Find<QPushButton>("m_startButton");
-    QSignalSpy scanning(m_dialog.get(), &CMirelundDlg::ScanningChanged);
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     // No event loop between the presses: a scan thread has had no chance to
     // call back into the window yet.
     startButton->click();
@@ -161,15 +149,19 @@ void ScanStopTest::secondPressAtOnceStopsTheScanAndStartsNoOther()
 
 void ScanStopTest::closingDuringAScanLeavesTheScanNothingToTouch()
 {
+    const Threads beforeScan = PlainThreads();
     StartScanOfSilentPeer();
-    const std::weak_ptr<const UiThreadGate> gate = m_dialog->WorkerGate();
-    m_dialog->close();
-    m_dialog.reset();
+    // The peer's connection thread runs once the hello has arrived.
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->Received(0).size(), std::size_t{70}, ScanLimitMs);
+    Dialog().close();
+    DestroyDialog();
 
     // The scan thread ends after the probe's time-out; every call it makes into the
-    // window after the close is turned away, so it touches no freed widget.
-    QVERIFY(!gate.expired());
-    QTRY_VERIFY_WITH_TIMEOUT(gate.expired(), ScanLimitMs);
+    // window after the close is turned away, so it touches no freed widget. Of the
+    // threads started with the scan, the peer's connection, which holds until the
+    // peer stops, is left.
+    QVERIFY(ThreadsStartedSince(beforeScan).size() >= 2);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadsStartedSince(beforeScan).size(), qsizetype(1), ScanLimitMs);
 }
 
 QTEST_MAIN(ScanStopTest)

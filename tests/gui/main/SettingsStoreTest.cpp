@@ -1,23 +1,18 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "support/TlsPeer.h"
+#include "support/PropertyOf.h"
 
 #include "BuildSettings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <memory>
-
 namespace {
-
-const int ScanLimitMs = 30000;
 
 struct DialogInputs {
     QLineEdit* host;
@@ -26,35 +21,27 @@ struct DialogInputs {
     QRadioButton* ldaps;
 };
 
-DialogInputs InputsOf(const CMirelundDlg& dialog)
-{
-    return {dialog.findChild<QLineEdit*>("m_hostEdit"), dialog.findChild<QLineEdit*>("m_portEdit"),
-            dialog.findChild<QRadioButton*>("m_httpsRadio"), dialog.findChild<QRadioButton*>("m_ldapsRadio")};
-}
-
 }
 
 // What the dialog takes from the settings store when it opens, and what a scan
 // start puts there.
-class SettingsStoreTest : public QObject {
+class SettingsStoreTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void cleanup() { Close(); }
     void openingTakesTheStoredValues_data();
     void openingTakesTheStoredValues();
     void scanStartStoresTheFieldsAsTyped_data();
     void scanStartStoresTheFieldsAsTyped();
 
 private:
-    QTemporaryDir m_folder;
+    DialogInputs Inputs() const
+    {
+        return {Find<QLineEdit>("m_hostEdit"), Find<QLineEdit>("m_portEdit"), Find<QRadioButton>("m_httpsRadio"),
+                Find<QRadioButton>("m_ldapsRadio")};
+    }
 };
-
-void SettingsStoreTest::initTestCase()
-{
-    QVERIFY(m_folder.isValid());
-    UseTemporarySettingsFolder(m_folder.path());
-}
 
 void SettingsStoreTest::openingTakesTheStoredValues_data()
 {
@@ -92,10 +79,9 @@ void SettingsStoreTest::openingTakesTheStoredValues()
     QFETCH(QString, host);
     QFETCH(QString, port);
     QFETCH(bool, https);
-    ReplaceStoredSettings(stored);
+    Open(stored);
 
-    CMirelundDlg dialog;
-    const DialogInputs inputs = InputsOf(dialog);
+    const DialogInputs inputs = Inputs();
     QCOMPARE(inputs.host->text(), host);
     QCOMPARE(inputs.port->text(), port);
     QCOMPARE(inputs.https->isChecked(), https);
@@ -127,20 +113,19 @@ void SettingsStoreTest::scanStartStoresTheFieldsAsTyped()
     QFETCH(bool, ldaps);
     QFETCH(QString, storedHost);
     QFETCH(QString, portCell);
-    ReplaceStoredSettings({});
-    {
-        CMirelundDlg dialog;
-        const DialogInputs inputs = InputsOf(dialog);
-        if (ldaps) {
-            inputs.ldaps->click();
-        }
-        inputs.host->setText(hostText);
-        inputs.port->setText(portText);
-        QSignalSpy scanning(&dialog, &CMirelundDlg::ScanningChanged);
-        dialog.findChild<QPushButton*>("m_startButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(scanning.count(), 2, ScanLimitMs);
-        QCOMPARE(dialog.findChild<QTreeWidget*>("m_resultsList")->topLevelItem(0)->text(1), portCell);
+    Open();
+    const DialogInputs typed = Inputs();
+    if (ldaps) {
+        typed.ldaps->click();
     }
+    typed.host->setText(hostText);
+    typed.port->setText(portText);
+    Find<QPushButton>("m_startButton")->click();
+    QVERIFY(PropertyOf<bool>(&Dialog(), "scanning"));
+    WaitForScanToEnd();
+    QCOMPARE(Find<QTreeWidget>("m_resultsList")->topLevelItem(0)->text(1), portCell);
+    Close();
+
     const QVariantMap expected{{"ServerAddress", storedHost}, {"Port", portText}, {"HTTPS", ldaps ? 0 : 1}};
     const QVariantMap stored = StoredSettingsNow();
     QCOMPARE(stored.keys(), expected.keys());
@@ -148,8 +133,8 @@ void SettingsStoreTest::scanStartStoresTheFieldsAsTyped()
     QCOMPARE(stored.value("Port").toString(), portText);
     QCOMPARE(stored.value("HTTPS").toInt(), ldaps ? 0 : 1);
 
-    CMirelundDlg reopened;
-    const DialogInputs inputs = InputsOf(reopened);
+    OpenAgain();
+    const DialogInputs inputs = Inputs();
     QCOMPARE(inputs.host->text(), storedHost);
     QCOMPARE(inputs.port->text(), portText);
     QCOMPARE(inputs.ldaps->isChecked(), ldaps);

@@ -1,13 +1,13 @@
-#include "support/DialogTestSupport.h"
+#include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
 #include "dialogs/CertificateViewerDialog.h"
 #include "cert/CertificateCache.h"
 #include "support/TestCertificate.h"
+#include "support/WindowAnswerer.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -47,13 +47,13 @@ struct ViewerSeen {
 
 // View Cert and the double click: the cached certificate of the selected row's
 // address in the viewer, from a thread of its own.
-class ViewCertificateTest : public QObject {
+class ViewCertificateTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanup() { Close(); }
 
     void viewCertShowsTheCachedCertificateOfTheSelectedRow();
     void doubleClickShowsTheViewerForAnySubject_data();
@@ -63,46 +63,25 @@ private slots:
     void viewCertWithNoRowSelectedStartsNothing();
 
 private:
-    template <typename Control>
-    Control* Find(const char* name) const { return FindControl<Control>(*m_dialog, name); }
-    // How many holders the dialog's gate has: each viewer thread adds to them.
-    long GateHolders() const { return m_dialog->WorkerGate().use_count(); }
-    // The holders of an idle dialog's gate: the dialog and its results table.
-    static constexpr long IdleGateHolders = 2;
     // An answerer that records the viewer, then closes it with its Close button.
     std::unique_ptr<WindowAnswerer> CloseViewers(QList<ViewerSeen>& seen);
 
-    QTemporaryDir m_folder;
     std::vector<uint8_t> m_certificate;
-    std::unique_ptr<CMirelundDlg> m_dialog;
     QTreeWidget* m_list = nullptr;
 };
 
 void ViewCertificateTest::initTestCase()
 {
-    QVERIFY(m_folder.isValid());
-    UseTemporarySettingsFolder(m_folder.filePath("config"));
-    qputenv("XDG_CACHE_HOME", m_folder.filePath("cache").toUtf8());
     m_certificate = ViewerTestCertificate();
 }
 
 void ViewCertificateTest::init()
 {
-    ReplaceStoredSettings({});
     QVERIFY(WriteCertificateCache(Address, m_certificate.data(), static_cast<int>(m_certificate.size())) == 1);
-    m_dialog = std::make_unique<CMirelundDlg>();
-    m_dialog->show();
+    // Opening waits until the version check started with the dialog has ended, so
+    // the threads started below are viewers.
+    Open();
     m_list = Find<QTreeWidget>("m_resultsList");
-    // The version check started with the dialog holds the gate until it ends
-    // (at once, with no version server); the counts below are of viewer threads.
-    QTRY_COMPARE_WITH_TIMEOUT(GateHolders(), IdleGateHolders, ThreadLimitMs);
-}
-
-void ViewCertificateTest::cleanup()
-{
-    const std::weak_ptr<const UiThreadGate> gate = m_dialog->WorkerGate();
-    m_dialog.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(gate.expired(), ThreadLimitMs);
 }
 
 std::unique_ptr<WindowAnswerer> ViewCertificateTest::CloseViewers(QList<ViewerSeen>& seen)
@@ -130,7 +109,7 @@ void ViewCertificateTest::viewCertShowsTheCachedCertificateOfTheSelectedRow()
     QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ThreadLimitMs);
 
     QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1"));
-    QCOMPARE(seen[0].parent, m_dialog.get());
+    QCOMPARE(seen[0].parent, &Dialog());
     QCOMPARE(seen[0].issuedTo, QString("Vantorel Viewer Test"));
     QVERIFY(!seen[0].viewCertEnabled);
 }
@@ -152,7 +131,7 @@ void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
     AppendListRow(m_list, Row(Address, subject));
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     QVERIFY(!viewCert->isEnabled());
-    const long holders = GateHolders();
+    const Threads before = PlainThreads();
 
     QList<ViewerSeen> seen;
     const auto answerer = CloseViewers(seen);
@@ -164,11 +143,11 @@ void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
         // The ending thread enables View Cert even where a click would not have.
         QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ThreadLimitMs);
     } else {
-        // A started thread would still hold the gate: its first step waits for this thread.
-        QCOMPARE(GateHolders(), holders);
+        // A started viewer thread would still run: its first step waits for this thread.
+        QVERIFY(ThreadsStartedSince(before).isEmpty());
         QVERIFY(!viewCert->isEnabled());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(GateHolders(), holders, ThreadLimitMs);
+    WaitForThreadsToEnd(ThreadsStartedSince(before));
     QCOMPARE(seen.size(), shown ? 1 : 0);
 }
 
@@ -197,15 +176,17 @@ void ViewCertificateTest::nothingToShowShowsNothingAndEnablesViewCert()
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
     QVERIFY(viewCert->isEnabled());
-    const long holders = GateHolders();
+    const Threads before = PlainThreads();
 
     QList<ViewerSeen> seen;
     const auto answerer = CloseViewers(seen);
     QTest::mouseClick(viewCert, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(GateHolders(), holders, ThreadLimitMs);
+    const Threads viewer = ThreadsStartedSince(before);
+    QVERIFY(!viewer.isEmpty());
+    WaitForThreadsToEnd(viewer);
     QVERIFY(viewCert->isEnabled());
     QCOMPARE(seen.size(), 0);
-    QVERIFY(m_dialog->findChild<CertificateViewerDialog*>() == nullptr);
+    QVERIFY(Dialog().findChild<CertificateViewerDialog*>() == nullptr);
 }
 
 void ViewCertificateTest::viewCertWithNoRowSelectedStartsNothing()
@@ -218,10 +199,10 @@ void ViewCertificateTest::viewCertWithNoRowSelectedStartsNothing()
     Find<QPushButton>("m_clearButton")->setEnabled(true);
     QTest::mouseClick(Find<QPushButton>("m_clearButton"), Qt::LeftButton);
     QVERIFY(viewCert->isEnabled());
-    const long holders = GateHolders();
+    const Threads before = PlainThreads();
 
     QTest::mouseClick(viewCert, Qt::LeftButton);
-    QCOMPARE(GateHolders(), holders);
+    QVERIFY(ThreadsStartedSince(before).isEmpty());
     QVERIFY(viewCert->isEnabled());
 }
 

@@ -96,7 +96,7 @@ void CEnhancedListCtrlTest::setUpGivesColumnsAndBehaviour()
         QCOMPARE(list->headerItem()->text(column), titles[column]);
         QCOMPARE(list->columnWidth(column), widths[column]);
     }
-    QCOMPARE(list->HeaderCtrl()->Height(), 28);
+    QCOMPARE(list->header()->sizeHint().height(), 28);
     QCOMPARE(list->header()->font().family(), QStringLiteral("MS Shell Dlg"));
     QCOMPARE(list->header()->font().weight(), QFont::DemiBold);
     QVERIFY(QFontMetrics(list->header()->font()).height() <= 12);

@@ -1,9 +1,7 @@
-#include "BuildSettings.h"
 #include "widgets/CStaticHyperLink.h"
-#include "main/MainDialogLinks.h"
 #include "support/RecordingDesktopOpener.h"
+#include "support/PropertyOf.h"
 
-#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,13 +73,9 @@ private slots:
     void hoverSwitchesTextColour();
     void toolTipShowsOnlyTextSetAfterEnabling_data();
     void toolTipShowsOnlyTextSetAfterEnabling();
-    void notifyModeRequestsAboutAndOpensNothing();
+    void notifyModeEmitsActivatedAndOpensNothing();
     void linkModeHandsTheAddressToTheOpener_data();
     void linkModeHandsTheAddressToTheOpener();
-    void mainDialogLinksGetTheirSettings_data();
-    void mainDialogLinksGetTheirSettings();
-    void mainDialogLinkClicks_data();
-    void mainDialogLinkClicks();
 };
 
 void CStaticHyperLinkTest::init()
@@ -139,13 +133,13 @@ void CStaticHyperLinkTest::hoverSwitchesTextColour()
     QVERIFY(RendersColor(*window.label, normal));
 
     QTest::mouseMove(window.label, window.label->rect().center());
-    QTRY_VERIFY(window.label->IsHover());
+    QTRY_VERIFY(PropertyOf<bool>(window.label, "hover"));
     QCOMPARE(TextColor(*window.label), hover);
     QVERIFY(RendersColor(*window.label, hover));
     QVERIFY(!RendersColor(*window.label, normal));
 
     QTest::mouseMove(&window.parent, QPoint(5, 5));
-    QTRY_VERIFY(!window.label->IsHover());
+    QTRY_VERIFY(!PropertyOf<bool>(window.label, "hover"));
     QCOMPARE(TextColor(*window.label), normal);
     QVERIFY(RendersColor(*window.label, normal));
 }
@@ -183,20 +177,19 @@ void CStaticHyperLinkTest::toolTipShowsOnlyTextSetAfterEnabling()
         QCOMPARE(QToolTip::text(), shown);
 }
 
-void CStaticHyperLinkTest::notifyModeRequestsAboutAndOpensNothing()
+void CStaticHyperLinkTest::notifyModeEmitsActivatedAndOpensNothing()
 {
     RecordingDesktopOpener opener;
     LabelWindow window(QStringLiteral("About"));
-    window.label->SetControlId(AboutLinkId);
     window.label->SetLinkAddress(QStringLiteral("https://127.0.0.1/never-opened"));
     window.label->SetNotifyParent(true);
-    QSignalSpy requests(window.label, &CStaticHyperLink::showAboutRequested);
+    QVERIFY(PropertyOf<bool>(window.label, "notifyParent"));
+    QSignalSpy activations(window.label, &CStaticHyperLink::activated);
     QVERIFY(QTest::qWaitForWindowExposed(&window.parent));
 
     QTest::mouseClick(window.label, Qt::LeftButton, {}, window.label->rect().center());
 
-    QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.at(0).at(0).toInt(), 1019);
+    QCOMPARE(activations.count(), 1);
     QVERIFY(opener.Requests().isEmpty());
     QCOMPARE(window.parent.m_presses, 0);
 }
@@ -219,138 +212,17 @@ void CStaticHyperLinkTest::linkModeHandsTheAddressToTheOpener()
     RecordingDesktopOpener opener;
     LabelWindow window(text);
     window.label->SetLinkAddress(address);
-    QSignalSpy requests(window.label, &CStaticHyperLink::showAboutRequested);
+    QCOMPARE(PropertyOf<QString>(window.label, "linkAddress"), address);
+    QVERIFY(!PropertyOf<bool>(window.label, "notifyParent"));
+    QSignalSpy activations(window.label, &CStaticHyperLink::activated);
     QVERIFY(QTest::qWaitForWindowExposed(&window.parent));
 
     QTest::mouseClick(window.label, Qt::LeftButton, {}, QPoint(190, 30));
 
     QCOMPARE(opener.Requests(), (RecordedRequests{{RecordingDesktopOpener::AddressMaximised, address}}));
-    QCOMPARE(requests.count(), 0);
+    QCOMPARE(activations.count(), 0);
     QCOMPARE(window.parent.m_presses, 0);
     QVERIFY(window.parent.isVisible());
-}
-
-namespace {
-
-struct MainDialogLabels {
-    QWidget dialog;
-    MainDialogLinks links{new CStaticHyperLink(&dialog), new CStaticHyperLink(&dialog),
-                          new CStaticHyperLink(&dialog), new CStaticHyperLink(&dialog)};
-
-    MainDialogLabels()
-    {
-        dialog.resize(702, 523);
-        links.about->setGeometry(660, 83, 35, 15);
-        links.help->setGeometry(582, 83, 70, 15);
-        links.version->setGeometry(10, 84, 346, 15);
-        links.enterprise->setGeometry(9, 494, 397, 18);
-        links.about->setText(QStringLiteral("About"));
-        links.help->setText(QStringLiteral("Show Help"));
-        InitMainDialogLinks(links);
-        dialog.show();
-    }
-
-    CStaticHyperLink* ById(int controlId) const
-    {
-        for (CStaticHyperLink* link : {links.about, links.help, links.version, links.enterprise}) {
-            if (link->ControlId() == controlId)
-                return link;
-        }
-        return nullptr;
-    }
-};
-
-} // namespace
-
-void CStaticHyperLinkTest::mainDialogLinksGetTheirSettings_data()
-{
-    const QString productPage = QString::fromUtf8(ProductWebPage);
-    const QString enterprisePage = QString::fromUtf8(EnterpriseWebPage);
-
-    QTest::addColumn<int>("controlId");
-    QTest::addColumn<int>("cellHeight");
-    QTest::addColumn<bool>("notify");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("toolTip");
-    QTest::addColumn<QColor>("normal");
-    QTest::addColumn<QColor>("hover");
-    QTest::addColumn<QString>("text");
-
-    const QColor grey(40, 40, 40), red(255, 0, 0);
-    QTest::newRow("About") << 1019 << 13 << true << QString() << QString() << grey << red << QStringLiteral("About");
-    QTest::newRow("Show Help") << 1018 << 13 << false << productPage << QStringLiteral("Get more help on Vantorel")
-                               << grey << red << QStringLiteral("Show Help");
-    QTest::newRow("version notice") << 1020 << 14 << false << productPage
-                                    << QStringLiteral("Click here to download New Version of Vantorel")
-                                    << QColor(255, 255, 255) << red << QString();
-    QTest::newRow("enterprise") << 1011 << 13 << false << enterprisePage
-                                << QStringLiteral("Check out the 'Enterprise Edition' at ") + enterprisePage
-                                << QColor(0, 0, 0) << red << QStringLiteral("Get Enterprise Vantorel at ") + enterprisePage;
-}
-
-void CStaticHyperLinkTest::mainDialogLinksGetTheirSettings()
-{
-    QFETCH(int, controlId);
-    QFETCH(int, cellHeight);
-    QFETCH(bool, notify);
-    QFETCH(QString, address);
-    QFETCH(QString, toolTip);
-    QFETCH(QColor, normal);
-    QFETCH(QColor, hover);
-    QFETCH(QString, text);
-
-    MainDialogLabels labels;
-    CStaticHyperLink* link = labels.ById(controlId);
-    QVERIFY(link);
-    QCOMPARE(link->NotifiesParent(), notify);
-    QCOMPARE(link->LinkAddress(), address);
-    QCOMPARE(link->toolTip(), toolTip);
-    QCOMPARE(link->text(), text);
-    QCOMPARE(TextColor(*link), normal);
-    QVERIFY(!link->font().underline());
-    QCOMPARE(link->font().weight(), QFont::Bold);
-    QVERIFY(QFontMetrics(link->font()).height() <= cellHeight);
-
-    QVERIFY(QTest::qWaitForWindowExposed(&labels.dialog));
-    QTest::mouseMove(link, link->rect().center());
-    QTRY_VERIFY(link->IsHover());
-    QCOMPARE(TextColor(*link), hover);
-}
-
-void CStaticHyperLinkTest::mainDialogLinkClicks_data()
-{
-    QTest::addColumn<int>("controlId");
-    QTest::addColumn<int>("aboutRequests");
-    QTest::addColumn<RecordedRequests>("opened");
-
-    const auto address = [](const char* page) {
-        return RecordedRequests{{RecordingDesktopOpener::AddressMaximised, QString::fromUtf8(page)}};
-    };
-    QTest::newRow("About") << 1019 << 1 << RecordedRequests();
-    QTest::newRow("Show Help") << 1018 << 0 << address(ProductWebPage);
-    QTest::newRow("empty version notice") << 1020 << 0 << address(ProductWebPage);
-    QTest::newRow("enterprise") << 1011 << 0 << address(EnterpriseWebPage);
-}
-
-void CStaticHyperLinkTest::mainDialogLinkClicks()
-{
-    QFETCH(int, controlId);
-    QFETCH(int, aboutRequests);
-    QFETCH(RecordedRequests, opened);
-
-    RecordingDesktopOpener opener;
-    MainDialogLabels labels;
-    CStaticHyperLink* link = labels.ById(controlId);
-    QVERIFY(link);
-    QSignalSpy requests(link, &CStaticHyperLink::showAboutRequested);
-    QVERIFY(QTest::qWaitForWindowExposed(&labels.dialog));
-
-    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
-
-    QCOMPARE(requests.count(), aboutRequests);
-    if (aboutRequests > 0)
-        QCOMPARE(requests.at(0).at(0).toInt(), controlId);
-    QCOMPARE(opener.Requests(), opened);
 }
 
 QTEST_MAIN(CStaticHyperLinkTest)

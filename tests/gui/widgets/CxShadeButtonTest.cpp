@@ -1,8 +1,8 @@
 #include "widgets/CxShadeButton.h"
-#include "widgets/IconResource.h"
-#include "ShadeDib.h"
+#include "app/IconResource.h"
 #include "widgets/SystemColours.h"
 #include "support/SurfacePixels.h"
+#include "support/PropertyOf.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,22 +88,22 @@ private slots:
 
     void hoverSwitchesFaceAndTextColourAndBack()
     {
-        QVERIFY(!m_button->IsHot());
+        QVERIFY(!PropertyOf<bool>(m_button, "hot"));
         QImage image = Render();
-        QCOMPARE(image.pixel(facePoint), SurfaceRgb(m_button->Faces().Normal(), facePoint));
+        QCOMPARE(image.pixel(facePoint), PropertyOf<QImage>(m_button, "normalFace").pixel(facePoint));
         QCOMPARE(CountReddish(image), 0);
 
         QTest::mouseMove(m_button, Centre());
-        QTRY_VERIFY(m_button->IsHot());
+        QTRY_VERIFY(PropertyOf<bool>(m_button, "hot"));
         image = Render();
-        QCOMPARE(image.pixel(facePoint), SurfaceRgb(m_button->Faces().Hot(), facePoint));
-        QVERIFY(image.pixel(facePoint) != SurfaceRgb(m_button->Faces().Normal(), facePoint));
+        QCOMPARE(image.pixel(facePoint), PropertyOf<QImage>(m_button, "hotFace").pixel(facePoint));
+        QVERIFY(image.pixel(facePoint) != PropertyOf<QImage>(m_button, "normalFace").pixel(facePoint));
         QVERIFY(CountReddish(image) > 0);
 
         QTest::mouseMove(m_window.get(), QPoint(390, 190));
-        QTRY_VERIFY(!m_button->IsHot());
+        QTRY_VERIFY(!PropertyOf<bool>(m_button, "hot"));
         image = Render();
-        QCOMPARE(image.pixel(facePoint), SurfaceRgb(m_button->Faces().Normal(), facePoint));
+        QCOMPARE(image.pixel(facePoint), PropertyOf<QImage>(m_button, "normalFace").pixel(facePoint));
         QCOMPARE(CountReddish(image), 0);
     }
 
@@ -111,14 +111,14 @@ private slots:
     {
         QSignalSpy clicks(m_button, &QAbstractButton::clicked);
         QTest::mousePress(m_button, Qt::LeftButton, {}, Centre());
-        QVERIFY(m_button->IsHeldDown());
+        QVERIFY(PropertyOf<bool>(m_button, "heldDown"));
         QVERIFY(m_button->isDown());
         // The pressed face sits one pixel right and down.
-        QCOMPARE(Render().pixel(facePoint + QPoint(1, 1)), SurfaceRgb(m_button->Faces().Pressed(), facePoint));
+        QCOMPARE(Render().pixel(facePoint + QPoint(1, 1)), PropertyOf<QImage>(m_button, "pressedFace").pixel(facePoint));
 
         QTest::mouseMove(m_button, outside);
         QTRY_VERIFY(!m_button->isDown());
-        QCOMPARE(Render().pixel(facePoint), SurfaceRgb(m_button->Faces().Normal(), facePoint));
+        QCOMPARE(Render().pixel(facePoint), PropertyOf<QImage>(m_button, "normalFace").pixel(facePoint));
 
         QTest::mouseMove(m_button, Centre());
         QTRY_VERIFY(m_button->isDown());
@@ -126,7 +126,7 @@ private slots:
         QTRY_VERIFY(!m_button->isDown());
 
         QTest::mouseRelease(m_button, Qt::LeftButton, {}, outside);
-        QVERIFY(!m_button->IsHeldDown());
+        QVERIFY(!PropertyOf<bool>(m_button, "heldDown"));
         QCOMPARE(clicks.count(), 0);
     }
 
@@ -136,13 +136,13 @@ private slots:
         QTest::mouseClick(m_button, Qt::LeftButton, {}, Centre());
         QCOMPARE(clicks.count(), 1);
         QVERIFY(!m_button->isDown());
-        QVERIFY(!m_button->IsHeldDown());
+        QVERIFY(!PropertyOf<bool>(m_button, "heldDown"));
     }
 
     void pressedPushButtonMovesEverythingOnePixel()
     {
         CxShadeButton* plain = AddButton(QStringLiteral("Shift"), QRect(10, 60, 100, 30), false);
-        plain->SetIcon(145, CxShadeButton::StyleAlignLeft, 0, 0, 2);
+        plain->SetIcon(LoadIconResource(145), CxShadeButton::StyleAlignLeft, {}, {}, 2);
         const QImage normal = plain->grab().toImage();
         QTest::mousePress(plain, Qt::LeftButton, {}, plain->rect().center());
         QVERIFY(plain->isDown());
@@ -159,21 +159,22 @@ private slots:
 
     void disabledButtonShowsNormalFaceEmbossedIconAndText()
     {
-        m_button->SetIcon(145, CxShadeButton::StyleAlignLeft, 0, 147, 2);
+        m_button->SetIcon(LoadIconResource(145), CxShadeButton::StyleAlignLeft, {}, LoadIconResource(147), 2);
         m_button->setEnabled(false);
         const QImage image = Render();
-        QCOMPARE(image.pixel(facePoint), SurfaceRgb(m_button->Faces().Normal(), facePoint));
+        QCOMPARE(image.pixel(facePoint), PropertyOf<QImage>(m_button, "normalFace").pixel(facePoint));
         // No disabled icon given: the icon's shape in the shadow colour.
-        const QPoint iconPixel = m_button->IconRect().topLeft() + FirstOpaquePixel(m_button->Icon());
+        const QPoint iconPixel = PropertyOf<QRect>(m_button, "iconRect").topLeft() + FirstOpaquePixel(PropertyOf<QPixmap>(m_button, "normalIcon"));
         QCOMPARE(image.pixel(iconPixel), Role(QPalette::Dark));
         QVERIFY(CountPixels(image, Role(QPalette::ButtonText, QPalette::Disabled)) > 0);
         QVERIFY(CountPixels(image, Role(QPalette::Light)) > 0);
         QCOMPARE(CountPixels(image, qRgb(0, 0, 0)), 0);
 
-        m_button->SetIcon(145, CxShadeButton::StyleAlignLeft, 146, 147, 2);
-        const QPoint given = FirstOpaquePixel(m_button->DisabledIcon());
-        QCOMPARE(Render().pixel(m_button->IconRect().topLeft() + given),
-                 m_button->DisabledIcon().toImage().pixel(given));
+        m_button->SetIcon(LoadIconResource(145), CxShadeButton::StyleAlignLeft, LoadIconResource(146),
+                           LoadIconResource(147), 2);
+        const QPoint given = FirstOpaquePixel(PropertyOf<QPixmap>(m_button, "disabledIcon"));
+        QCOMPARE(Render().pixel(PropertyOf<QRect>(m_button, "iconRect").topLeft() + given),
+                 PropertyOf<QPixmap>(m_button, "disabledIcon").toImage().pixel(given));
     }
 
     void focusFrameIsDottedInShadowAndHighlight()
@@ -183,7 +184,7 @@ private slots:
         m_button->setFocus();
         QTRY_VERIFY(m_button->hasFocus());
         const QImage image = Render();
-        const int m = m_button->FocusMargin();
+        const int m = PropertyOf<int>(m_button, "focusMargin");
         QCOMPARE(image.pixel(m + 1, m), Role(QPalette::Dark));
         QCOMPARE(image.pixel(m + 2, m), Role(QPalette::Light));
         QCOMPARE(image.pixel(m + 1, buttonHeight - m), Role(QPalette::Dark));
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(image.pixel(buttonWidth - m, lineBottom), Role(QPalette::Dark));
 
         m_button->clearFocus();
-        QCOMPARE(Render().pixel(m + 1, m), SurfaceRgb(m_button->Faces().Normal(), QPoint(m + 1, m)));
+        QCOMPARE(Render().pixel(m + 1, m), PropertyOf<QImage>(m_button, "normalFace").pixel(QPoint(m + 1, m)));
     }
 
     void edgesFollowTheState_data()
@@ -233,7 +234,7 @@ private slots:
         plain->setDefault(isDefault);
         if (hot) {
             QTest::mouseMove(plain, plain->rect().center());
-            QTRY_VERIFY(plain->IsHot());
+            QTRY_VERIFY(PropertyOf<bool>(plain, "hot"));
         }
         if (pressed)
             QTest::mousePress(plain, Qt::LeftButton, {}, plain->rect().center());
@@ -247,7 +248,7 @@ private slots:
     void checkBoxKindShowsPressedFaceAndCheckedToolTip()
     {
         m_button->ApplyWindowStyle(CxShadeButton::StyleCheckBox);
-        QVERIFY(!m_button->HasBorder());
+        QVERIFY(!PropertyOf<bool>(m_button, "border"));
         m_button->SetToolTipText(QStringLiteral("Scan one host"), QStringLiteral("Scan the network"));
         QCOMPARE(m_button->toolTip(), QStringLiteral("Scan one host"));
 
@@ -255,7 +256,7 @@ private slots:
         QVERIFY(m_button->GetCheck());
         QCOMPARE(m_button->toolTip(), QStringLiteral("Scan the network"));
         // Checked: the pressed face, without border so at (0, 0).
-        QCOMPARE(Render().pixel(facePoint), SurfaceRgb(m_button->Faces().Pressed(), facePoint));
+        QCOMPARE(Render().pixel(facePoint), PropertyOf<QImage>(m_button, "pressedFace").pixel(facePoint));
 
         QTest::mouseClick(m_button, Qt::LeftButton, {}, Centre());
         QVERIFY(!m_button->GetCheck());
@@ -280,7 +281,7 @@ private slots:
             radios[i] = new CxShadeButton(QStringLiteral("Choice %1").arg(i), group);
             radios[i]->setGeometry(10 + 100 * i, 40, 90, 30);
             radios[i]->ApplyWindowStyle(CxShadeButton::StyleRadioButton | CxShadeButton::StylePushLike);
-            QCOMPARE(radios[i]->ButtonKind(), CxShadeButton::RadioButton);
+            QCOMPARE(PropertyOf<CxShadeButton::Kind>(radios[i], "kind"), CxShadeButton::RadioButton);
         }
         // Another group: a sibling of the group widget, not in it.
         auto* elsewhere = new CxShadeButton(QStringLiteral("Elsewhere"), m_window.get());
@@ -341,11 +342,11 @@ private slots:
         QFETCH(bool, border);
         QFETCH(int, alignment);
         m_button->ApplyWindowStyle(style);
-        QCOMPARE(int(m_button->ButtonKind()), kind);
-        QCOMPARE(m_button->IsPushLike(), pushLike);
-        QCOMPARE(m_button->IsFlat(), flat);
-        QCOMPARE(m_button->HasBorder(), border);
-        QCOMPARE(int(m_button->TextAlignment()), alignment);
+        QCOMPARE(int(PropertyOf<CxShadeButton::Kind>(m_button, "kind")), kind);
+        QCOMPARE(PropertyOf<bool>(m_button, "pushLike"), pushLike);
+        QCOMPARE(PropertyOf<bool>(m_button, "flat"), flat);
+        QCOMPARE(PropertyOf<bool>(m_button, "border"), border);
+        QCOMPARE(int(PropertyOf<Qt::Alignment>(m_button, "textAlignment")), alignment);
     }
 
     void setIconPlacesTheIcon_data()
@@ -372,42 +373,43 @@ private slots:
         QFETCH(int, leftMargin);
         QFETCH(QRect, iconRect);
         m_button->resize(buttonSize);
-        m_button->SetIcon(iconId, align, 0, 0, leftMargin);
-        QCOMPARE(m_button->IconRect(), iconRect);
+        m_button->SetIcon(LoadIconResource(iconId), align, {}, {}, leftMargin);
+        QCOMPARE(PropertyOf<QRect>(m_button, "iconRect"), iconRect);
         // Hover icon 0 means the normal icon; disabled icon 0 means none.
-        QCOMPARE(m_button->HotIcon().cacheKey(), m_button->Icon().cacheKey());
-        QVERIFY(m_button->DisabledIcon().isNull());
+        QCOMPARE(PropertyOf<QPixmap>(m_button, "hotIcon").cacheKey(), PropertyOf<QPixmap>(m_button, "normalIcon").cacheKey());
+        QVERIFY(PropertyOf<QPixmap>(m_button, "disabledIcon").isNull());
     }
 
     void setIconWithoutAnIconClearsAll()
     {
-        m_button->SetIcon(145, 0x100, 146, 147, 2);
-        QVERIFY(!m_button->DisabledIcon().isNull());
-        QVERIFY(m_button->HotIcon().cacheKey() != m_button->Icon().cacheKey());
-        m_button->SetIcon(9999, 0x100, 146, 147, 2);
-        QVERIFY(m_button->Icon().isNull());
-        QVERIFY(m_button->HotIcon().isNull());
-        QVERIFY(m_button->DisabledIcon().isNull());
+        m_button->SetIcon(LoadIconResource(145), 0x100, LoadIconResource(146), LoadIconResource(147), 2);
+        QVERIFY(!PropertyOf<QPixmap>(m_button, "disabledIcon").isNull());
+        QVERIFY(PropertyOf<QPixmap>(m_button, "hotIcon").cacheKey() != PropertyOf<QPixmap>(m_button, "normalIcon").cacheKey());
+        m_button->SetIcon(LoadIconResource(9999), 0x100, LoadIconResource(146), LoadIconResource(147), 2);
+        QVERIFY(PropertyOf<QPixmap>(m_button, "normalIcon").isNull());
+        QVERIFY(PropertyOf<QPixmap>(m_button, "hotIcon").isNull());
+        QVERIFY(PropertyOf<QPixmap>(m_button, "disabledIcon").isNull());
     }
 
     void setTextFontAndColours()
     {
-        QVERIFY(!m_button->HasTextFont());
+        QVERIFY(!PropertyOf<bool>(m_button, "hasTextFont"));
         const QString longFace(40, QLatin1Char('F'));
         QVERIFY(m_button->SetTextFont(longFace, 12, 600, true, true));
-        QVERIFY(m_button->HasTextFont());
-        QCOMPARE(m_button->TextFont().family(), QString(31, QLatin1Char('F')));
-        QCOMPARE(m_button->TextFont().pixelSize(), 12);
-        QCOMPARE(int(m_button->TextFont().weight()), 600);
-        QVERIFY(m_button->TextFont().italic());
-        QVERIFY(m_button->TextFont().underline());
+        QVERIFY(PropertyOf<bool>(m_button, "hasTextFont"));
+        const QFont font = PropertyOf<QFont>(m_button, "textFont");
+        QCOMPARE(font.family(), QString(31, QLatin1Char('F')));
+        QCOMPARE(font.pixelSize(), 12);
+        QCOMPARE(int(font.weight()), 600);
+        QVERIFY(font.italic());
+        QVERIFY(font.underline());
 
         CxShadeButton fresh;
-        QCOMPARE(fresh.TextColor(), ToColorRef(QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText)));
-        const ColorRef before = fresh.TextColor();
-        QCOMPARE(fresh.SetTextColor(0x0000FF), before);
-        QCOMPARE(fresh.TextColor(), ColorRef(0));
-        QCOMPARE(fresh.HotTextColor(), ColorRef(0x0000FF));
+        const QColor before = PropertyOf<QColor>(&fresh, "textColor");
+        QCOMPARE(before.rgb(), Role(QPalette::ButtonText));
+        QCOMPARE(ToQColor(fresh.SetTextColor(0x0000FF)).rgb(), before.rgb());
+        QCOMPARE(PropertyOf<QColor>(&fresh, "textColor"), QColor(0, 0, 0));
+        QCOMPARE(PropertyOf<QColor>(&fresh, "hotTextColor"), QColor(255, 0, 0));
     }
 
     void longToolTipsWrapAt300Pixels()

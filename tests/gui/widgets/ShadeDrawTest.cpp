@@ -1,7 +1,9 @@
 #include "widgets/DialogBackground.h"
+#include "RenderShade.h"
 #include "ShadeDib.h"
 #include "widgets/ShadeDraw.h"
 #include "widgets/SystemColours.h"
+#include "support/SurfacePixels.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -11,23 +13,33 @@
 
 namespace {
 
-// A window that paints itself the way the dialogs do.
+// A red tint, where the dialogs have green, so that the tint shows as given.
+constexpr ColorRef RedTint = 0x0000FF;
+
+// A window that paints itself the way the dialogs do, in red.
 class GradientWindow : public QWidget {
 public:
     GradientWindow()
-        : m_background(this)
+        : m_background(this, RedTint)
     {
     }
-    DialogBackground m_background;
 
 protected:
     void paintEvent(QPaintEvent*) override { m_background.Paint(); }
+
+private:
+    DialogBackground m_background;
 };
 
-QRgb PaletteRgb(const CShadeDib& surface, int x, int y)
-{
-    return ToQColor(surface.PaletteEntry(surface.PixelIndex(x, y))).rgb();
-}
+// The gradient a red background renders at a size, but for its noise.
+struct RedGradient {
+    CShadeDib surface;
+
+    RedGradient(int width, int height)
+    {
+        RenderShade(surface, ShadeCornerCube, width, height, RedTint, SystemShadeColours());
+    }
+};
 
 } // namespace
 
@@ -132,28 +144,23 @@ private slots:
         QVERIFY(window.testAttribute(Qt::WA_OpaquePaintEvent));
 
         const QImage first = window.grab().toImage();
-        const CShadeDib& surface = window.m_background.Surface();
-        QCOMPARE(surface.Width(), 120);
-        QCOMPARE(surface.Height(), 90);
+        const RedGradient reference(120, 90);
         for (const QPoint& at : {QPoint(0, 0), QPoint(60, 45), QPoint(119, 89)})
-            QCOMPARE(first.pixel(at), PaletteRgb(surface, at.x(), at.y()));
-        // Lighter toward the top-left, darker toward the bottom-right, tinted green.
+            QVERIFY(ShowsGradientAt(first.pixel(at), reference.surface, at));
+        // Lighter toward the top-left, darker toward the bottom-right, in the tint's hue.
         QVERIFY(qGray(first.pixel(2, 2)) > qGray(first.pixel(60, 45)));
         QVERIFY(qGray(first.pixel(60, 45)) > qGray(first.pixel(117, 87)));
-        const QColor tinted = ToQColor(surface.PaletteEntry(0));
-        QVERIFY(tinted.green() >= tinted.red() && tinted.green() >= tinted.blue());
+        const QColor tinted = first.pixelColor(60, 45);
+        QVERIFY(tinted.red() > tinted.green() && tinted.red() > tinted.blue());
 
-        // Each paint renders anew, at the size the window has then.
-        const QByteArray firstPixels(reinterpret_cast<const char*>(surface.GetBits()), surface.Header().sizeImage);
+        // Each paint renders anew, at the size the window has then: the far corner
+        // of the smaller window shows the dark end of its own gradient.
         window.resize(60, 40);
         const QImage second = window.grab().toImage();
-        QCOMPARE(surface.Width(), 60);
-        QCOMPARE(surface.Height(), 40);
-        QCOMPARE(second.pixel(59, 39), PaletteRgb(surface, 59, 39));
+        QVERIFY(ShowsGradientAt(second.pixel(59, 39), RedGradient(60, 40).surface, QPoint(59, 39)));
+        QVERIFY(!ShowsGradientAt(second.pixel(59, 39), reference.surface, QPoint(59, 39)));
         window.resize(120, 90);
-        window.grab();
-        QVERIFY(QByteArray(reinterpret_cast<const char*>(surface.GetBits()), surface.Header().sizeImage) !=
-                firstPixels);
+        QVERIFY(window.grab().toImage() != first);
     }
 };
 

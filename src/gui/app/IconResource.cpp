@@ -1,4 +1,4 @@
-#include "widgets/IconResource.h"
+#include "app/IconResource.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
-#include "app/FirstPaintReport.h"
+#include "FirstPaintReport.h"
 
-#include <QDialog>
+#include "main/CMirelundDlg.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
@@ -26,14 +27,14 @@ long long ResidentKib()
 
 }
 
-FirstPaintReport::FirstPaintReport(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
-
 bool FirstPaintReport::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_dialog && event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
-        // Reported from the event loop, once this paint and its children's are done.
-        QTimer::singleShot(0, this, &FirstPaintReport::Report);
+    if (m_dialog.isNull() && event->type() == QEvent::Paint) {
+        if (auto* dialog = qobject_cast<CMirelundDlg*>(watched)) {
+            m_dialog = dialog;
+            // Reported from the event loop, once this paint and its children's are done.
+            QTimer::singleShot(0, this, &FirstPaintReport::Report);
+        }
     }
     return false;
 }
@@ -42,5 +43,7 @@ void FirstPaintReport::Report()
 {
     std::printf("first-paint rss-kib=%lld\n", ResidentKib());
     std::fflush(stdout);
-    m_dialog->reject();
+    if (m_dialog) {
+        m_dialog->reject();
+    }
 }
