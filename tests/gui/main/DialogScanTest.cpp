@@ -161,7 +161,7 @@ void ScanCommandTest::viewCertShowsTheScannedCertificate()
     QTRY_COMPARE_WITH_TIMEOUT(answerer.Answered(), 1, ScanLimitMs);
     QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ScanLimitMs);
 
-    QCOMPARE(title, QString("SSL Certificate of 127.0.0.1:%1").arg(peer.Port()));
+    QCOMPARE(title, QString("SSL Certificate of 127.0.0.1:%1").arg(m_peer->Port()));
     QCOMPARE(general, QStringList({"Vantorel Test Server", "Vantorel Test Server", "2020-01-02 00:00:00 UTC",
                                    "2040-03-04 00:00:00 UTC"}));
     QVERIFY(!enabledMeanwhile);

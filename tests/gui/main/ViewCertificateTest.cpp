@@ -2,38 +2,37 @@
 
 #include "main/CMirelundDlg.h"
 #include "dialogs/CertificateViewerDialog.h"
-#include "cert/CertificateCache.h"
+#include "support/TestFiles.h"
 #include "support/TestCertificate.h"
+#include "support/TlsPeer.h"
 #include "support/WindowAnswerer.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cstdio>
 #include <memory>
+#include <openssl/objects.h>
+#include <string>
 
 namespace {
 
 const int ThreadLimitMs = 30000;
 const char* const Address = "127.0.0.1";
 
-std::vector<uint8_t> ViewerTestCertificate()
-{
-    CertificateRequest request;
-    request.key = KeyKind::EcP256;
-    request.subject = {{"CN", "Vantorel Viewer Test"}};
-    request.notBefore = UtcTime(2021, 6, 7);
-    request.notAfter = UtcTime(2041, 8, 9);
-    return TestCertificate::Make(request).Der();
-}
-
 QStringList Row(const QString& address, const QString& subject)
 {
     return {address, "443", subject, subject.isEmpty() ? "" : "06/07/2021", subject.isEmpty() ? "" : "08/09/2041",
             subject.isEmpty() ? "No SSL service running on this host" : "This SSL certificate is VALID"};
 }
+
+// A TLS 1.3 server of its own certificate, on a port of its own.
+struct ViewerPeer {
+    std::vector<uint8_t> der;
+    std::unique_ptr<TlsPeer> server;
+};
 
 // What the viewer showed and what the main window looked like meanwhile.
 struct ViewerSeen {
@@ -45,8 +44,8 @@ struct ViewerSeen {
 
 }
 
-// View Cert and the double click: the cached certificate of the selected row's
-// address in the viewer, from a thread of its own.
+// View Cert and the double click: the certificate the selected row keeps, in the
+// viewer, from a thread of its own.
 class ViewCertificateTest : public QObject, public MainDialogFixture {
     Q_OBJECT
 
@@ -55,33 +54,72 @@ private slots:
     void init();
     void cleanup() { Close(); }
 
-    void viewCertShowsTheCachedCertificateOfTheSelectedRow();
+    void eachRowShowsItsOwnCertificate();
     void doubleClickShowsTheViewerForAnySubject_data();
     void doubleClickShowsTheViewerForAnySubject();
-    void nothingToShowShowsNothingAndEnablesViewCert_data();
-    void nothingToShowShowsNothingAndEnablesViewCert();
+    void aRowWithoutCertificateShowsNothingAndEnablesViewCert();
     void viewCertWithNoRowSelectedStartsNothing();
 
 private:
+    // StartPeer runs a TLS 1.3 server of a certificate for subject with the extensions given.
+    ViewerPeer StartPeer(const std::string& subject, std::vector<std::pair<int, std::string>> extensions = {});
+    // ScanPeer scans 127.0.0.1 at the peer's port through the window and waits for its row.
+    void ScanPeer(const ViewerPeer& peer);
     // An answerer that records the viewer, then closes it with its Close button.
     std::unique_ptr<WindowAnswerer> CloseViewers(QList<ViewerSeen>& seen);
 
-    std::vector<uint8_t> m_certificate;
+    ViewerPeer m_small;
+    ViewerPeer m_large;
     QTreeWidget* m_list = nullptr;
 };
 
 void ViewCertificateTest::initTestCase()
 {
-    m_certificate = ViewerTestCertificate();
+    m_small = StartPeer("Vantorel Viewer Test");
+    // About 10100 bytes: more than the classic reply buffer holds, within what a probe takes.
+    std::string names;
+    for (int i = 0; i < 346; ++i)
+        names += (i == 0 ? "DNS:san-" : ",DNS:san-") + std::to_string(1000 + i) + ".large.viewer.test";
+    m_large = StartPeer("Vantorel Large Viewer Test", {{NID_subject_alt_name, names}});
+    QVERIFY(m_large.der.size() > 10000 && m_large.der.size() < 10240);
 }
 
 void ViewCertificateTest::init()
 {
-    QVERIFY(WriteCertificateCache(Address, m_certificate.data(), static_cast<int>(m_certificate.size())) == 1);
     // Opening waits until the version check started with the dialog has ended, so
     // the threads started below are viewers.
     Open();
     m_list = Find<QTreeWidget>("m_resultsList");
+}
+
+ViewerPeer ViewCertificateTest::StartPeer(const std::string& subject, std::vector<std::pair<int, std::string>> extensions)
+{
+    CertificateRequest request;
+    request.key = KeyKind::EcP256;
+    request.subject = {{"CN", subject}};
+    request.notBefore = UtcTime(2021, 6, 7);
+    request.notAfter = UtcTime(2041, 8, 9);
+    request.extensions = std::move(extensions);
+    const TestCertificate certificate = TestCertificate::Make(request);
+    const std::string certificateFile = FilePath(QString::fromStdString(subject + ".pem")).toStdString();
+    const std::string keyFile = FilePath(QString::fromStdString(subject + ".key")).toStdString();
+    certificate.WritePemFiles(certificateFile, keyFile);
+    auto server = std::make_unique<TlsPeer>(
+        "openssl",
+        std::vector<std::string>{"s_server", "-accept", "{port}", "-www", "-quiet", "-tls1_3", "-cert",
+                                 certificateFile, "-key", keyFile},
+        FilePath(QString::fromStdString(subject + ".log")).toStdString());
+    if (!server->IsReady())
+        qFatal("openssl s_server did not start for %s", subject.c_str());
+    return {certificate.Der(), std::move(server)};
+}
+
+void ViewCertificateTest::ScanPeer(const ViewerPeer& peer)
+{
+    Find<QLineEdit>("m_hostEdit")->setText(Address);
+    Find<QLineEdit>("m_portEdit")->setText(QString::number(peer.server->Port()));
+    QTest::mouseClick(Find<QPushButton>("m_startButton"), Qt::LeftButton);
+    WaitForScanToEnd();
 }
 
 std::unique_ptr<WindowAnswerer> ViewCertificateTest::CloseViewers(QList<ViewerSeen>& seen)
@@ -94,41 +132,58 @@ std::unique_ptr<WindowAnswerer> ViewCertificateTest::CloseViewers(QList<ViewerSe
     });
 }
 
-void ViewCertificateTest::viewCertShowsTheCachedCertificateOfTheSelectedRow()
+// Two ports of one address, each with its own certificate: each row shows its
+// own, the large one too, though the address's cache file holds the last only.
+void ViewCertificateTest::eachRowShowsItsOwnCertificate()
 {
-    AppendListRow(m_list, Row("127.0.0.2", "Another Server"));
-    AppendListRow(m_list, Row(Address, "Vantorel Viewer Test"));
+    ScanPeer(m_small);
+    ScanPeer(m_large);
+    QCOMPARE(m_list->topLevelItem(1)->text(2), QString("Vantorel Large Viewer Test"));
+    QCOMPARE(CachedCertificate(Address), m_large.der);
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
-    ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 1));
-    QVERIFY(viewCert->isEnabled());
 
-    QList<ViewerSeen> seen;
-    const auto answerer = CloseViewers(seen);
-    QTest::mouseClick(viewCert, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, ThreadLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ThreadLimitMs);
+    struct Expected {
+        const ViewerPeer& peer;
+        const char* subject;
+    };
+    const Expected rows[] = {{m_small, "Vantorel Viewer Test"}, {m_large, "Vantorel Large Viewer Test"}};
+    for (int row = 0; row < 2; ++row) {
+        ClickList(m_list, Qt::LeftButton, RowCentre(m_list, row));
+        QVERIFY(viewCert->isEnabled());
+        QList<ViewerSeen> seen;
+        const auto answerer = CloseViewers(seen);
+        QTest::mouseClick(viewCert, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, ThreadLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ThreadLimitMs);
 
-    QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1"));
-    QCOMPARE(seen[0].parent, &Dialog());
-    QCOMPARE(seen[0].issuedTo, QString("Vantorel Viewer Test"));
-    QVERIFY(!seen[0].viewCertEnabled);
+        QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1:%1").arg(rows[row].peer.server->Port()));
+        QCOMPARE(seen[0].parent, &Dialog());
+        QCOMPARE(seen[0].issuedTo, QString(rows[row].subject));
+        QVERIFY(!seen[0].viewCertEnabled);
+    }
 }
 
 void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("scanned row") << "Vantorel Viewer Test" << true;
-    QTest::newRow("subject of one character") << " X " << true;
-    QTest::newRow("failed row") << "" << false;
-    QTest::newRow("blanks only") << "   " << false;
+    QTest::addColumn<bool>("started");
+    // A row that is no scan's keeps no certificate: its viewer thread shows nothing.
+    QTest::newRow("scanned row") << "" << true << true;
+    QTest::newRow("subject of one character") << " X " << false << true;
+    QTest::newRow("failed row") << "" << false << false;
+    QTest::newRow("blanks only") << "   " << false << false;
 }
 
 void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
 {
     QFETCH(QString, subject);
     QFETCH(bool, shown);
-    AppendListRow(m_list, Row(Address, subject));
+    QFETCH(bool, started);
+    if (shown)
+        ScanPeer(m_small);
+    else
+        AppendListRow(m_list, Row(Address, subject));
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     QVERIFY(!viewCert->isEnabled());
     const Threads before = PlainThreads();
@@ -138,8 +193,10 @@ void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
     DoubleClickList(m_list, RowCentre(m_list, 0));
     if (shown) {
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, ThreadLimitMs);
-        QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1"));
+        QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1:%1").arg(m_small.server->Port()));
         QVERIFY(!seen[0].viewCertEnabled);
+    }
+    if (started) {
         // The ending thread enables View Cert even where a click would not have.
         QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ThreadLimitMs);
     } else {
@@ -151,28 +208,9 @@ void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
     QCOMPARE(seen.size(), shown ? 1 : 0);
 }
 
-void ViewCertificateTest::nothingToShowShowsNothingAndEnablesViewCert_data()
+void ViewCertificateTest::aRowWithoutCertificateShowsNothingAndEnablesViewCert()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QByteArray>("cacheFile");
-    QTest::newRow("no cache file") << "127.0.0.9" << QByteArray();
-    QTest::newRow("empty cache file") << "127.0.0.9" << QByteArray("");
-    QTest::newRow("no certificate") << "127.0.0.9" << QByteArray("\x30\x03garbage");
-    QTest::newRow("longer than is read") << "127.0.0.9" << QByteArray(12000, '\x30');
-}
-
-void ViewCertificateTest::nothingToShowShowsNothingAndEnablesViewCert()
-{
-    QFETCH(QString, address);
-    QFETCH(QByteArray, cacheFile);
-    const std::string cachePath = CertificateCacheFolder() + address.toStdString() + ".cert";
-    std::remove(cachePath.c_str());
-    if (!cacheFile.isNull()) {
-        QCOMPARE(WriteCertificateCache(address.toStdString(), reinterpret_cast<const uint8_t*>(cacheFile.constData()),
-                                       static_cast<int>(cacheFile.size())),
-                 1);
-    }
-    AppendListRow(m_list, Row(address, "Vantorel Viewer Test"));
+    AppendListRow(m_list, Row(Address, "Vantorel Viewer Test"));
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
     QVERIFY(viewCert->isEnabled());
