@@ -145,7 +145,8 @@ int RunScanCommand(const std::vector<std::string>& arguments, std::ostream& out,
         ScanTarget target;
         const HostTextError error = ReadHostText(hostText, target);
         if (error != HostTextError::None) {
-            err << HostTextErrorMessage(error) << std::endl;
+            // Among many host texts, the message must say which one it refuses.
+            err << '"' << hostText << "\": " << HostTextErrorMessage(error) << std::endl;
             refused = true;
             continue;
         }

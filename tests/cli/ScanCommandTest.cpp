@@ -92,7 +92,8 @@ TEST(ScanCommand, PrintsOneTabSeparatedLinePerHostAndExitsByTheWorstOutcome)
          ""},
         {"refused hosts are skipped, 2 wins over 1",
          {"--port", validPort, "1.2.3.4.5", "127.0.0.1", "  ", "255.255.255.255"}, 2, validLine,
-         std::string(InvalidAddress) + EmptyHost + InvalidAddress},
+         "\"1.2.3.4.5\": " + std::string(InvalidAddress) + "\"  \": " + EmptyHost + "\"255.255.255.255\": " +
+             InvalidAddress},
         {"a host after --", {"--port", closed, "--", "127.0.0.1"}, 1,
          "127.0.0.1\t" + closed + "\t\t\t\t" + NoService + "\n", ""},
     };
