@@ -121,6 +121,9 @@ TEST(ModernReplyReader, ReadsTls12RepliesHoweverTheyAreCut)
         {"TLS 1.0 server without extensions",
          {TlsRecord(22, Concat({Tls12ServerHello(0x0301), certificateMessage}))}, ReplyStep::Certificate, 0,
          certificate},
+        {"TLS 1.1 server in TLS 1.1 records",
+         {TlsRecord(22, Tls12ServerHello(0x0302), 0x0302), TlsRecord(22, certificateMessage, 0x0302)},
+         ReplyStep::Certificate, 0, certificate},
     });
 }
 
