@@ -204,15 +204,19 @@ TEST(ModernPeerKinds, ServersOfEveryKeyVersionAndGroupFillTheRow)
          0x0301, 0x002f},
         {"openssl TLS 1.1", "openssl", OpensslServer(rsa, {"-tls1_1", "-cipher", "AES128-SHA:@SECLEVEL=0"}), &rsa,
          0x0302, 0x002f},
-        {"openssl TLS 1.2, DHE only", "openssl", OpensslServer(rsa, {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"}),
-         &rsa, 0x0303, 0x009e},
-        {"openssl TLS 1.3, ffdhe2048 only: a retry", "openssl", OpensslServer(rsa, {"-tls1_3", "-groups", "ffdhe2048"}),
-         &rsa, 0x0304},
-        {"openssl TLS 1.3, X448 only: a retry", "openssl", OpensslServer(ed25519, {"-tls1_3", "-groups", "X448"}),
-         &ed25519, 0x0304},
+        {"openssl TLS 1.2, DHE only", "openssl",
+         OpensslServer(rsa, {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"}), &rsa, 0x0303, 0x009e},
         {"gnutls, Ed25519", "gnutls-serv", GnutlsServer(ed25519, ""), &ed25519, 0x0304},
     };
     cases.insert(cases.end(), others.begin(), others.end());
+    // TLS 1.3 servers that take one group the first hello has no share of: each
+    // asks for it with a retry request.
+    const std::pair<const char*, const PeerCertificate*> retried[] = {
+        {"ffdhe2048", &rsa}, {"ffdhe8192", &p521}, {"X448", &ed25519}, {"P-521", &ed448}};
+    for (const auto& [group, certificate] : retried) {
+        cases.push_back(
+            {group, "openssl", OpensslServer(*certificate, {"-tls1_3", "-groups", group}), certificate, 0x0304});
+    }
     ScanEachPeer(cases);
 }
 
