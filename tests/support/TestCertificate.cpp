@@ -18,11 +18,49 @@ void Require(bool condition, const char* what)
         throw std::runtime_error(std::string("TestCertificate: ") + what);
 }
 
+// An RSA key restricted to PSS signatures; libcrypto's quick key generation
+// knows RSA-PSS only by name, without its size.
+EVP_PKEY* RsaPssKey()
+{
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+        EVP_PKEY_CTX_new_from_name(nullptr, "RSA-PSS", nullptr), EVP_PKEY_CTX_free);
+    EVP_PKEY* key = nullptr;
+    if (!context || EVP_PKEY_keygen_init(context.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), 2048) <= 0 || EVP_PKEY_generate(context.get(), &key) <= 0)
+        return nullptr;
+    return key;
+}
+
+EVP_PKEY* GenerateKey(KeyKind kind)
+{
+    switch (kind) {
+    case KeyKind::Rsa2048:
+        return EVP_RSA_gen(2048);
+    case KeyKind::RsaPss2048:
+        return RsaPssKey();
+    case KeyKind::EcP256:
+        return EVP_EC_gen("P-256");
+    case KeyKind::EcP521:
+        return EVP_EC_gen("P-521");
+    case KeyKind::Ed25519:
+        return EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    case KeyKind::Ed448:
+        return EVP_PKEY_Q_keygen(nullptr, nullptr, "ED448");
+    }
+    return nullptr;
+}
+
 std::shared_ptr<EVP_PKEY> MakeKey(KeyKind kind)
 {
-    EVP_PKEY* key = kind == KeyKind::EcP256 ? EVP_EC_gen("P-256") : EVP_RSA_gen(2048);
+    EVP_PKEY* key = GenerateKey(kind);
     Require(key != nullptr, "key generation failed");
     return std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free);
+}
+
+// EdDSA signs the message itself, so it takes no separate digest.
+const EVP_MD* SignatureDigest(KeyKind kind)
+{
+    return kind == KeyKind::Ed25519 || kind == KeyKind::Ed448 ? nullptr : EVP_sha256();
 }
 
 // AddAttribute adds the value as raw bytes of the given string type, which
@@ -100,7 +138,7 @@ TestCertificate TestCertificate::Make(const CertificateRequest& request)
     Require(ASN1_TIME_set(X509_getm_notAfter(certificate), request.notAfter) != nullptr, "notAfter");
     Require(X509_set_pubkey(certificate, made.m_key.get()) == 1, "public key");
     AddExtensions(certificate, request);
-    Require(X509_sign(certificate, made.m_key.get(), EVP_sha256()) > 0, "signature");
+    Require(X509_sign(certificate, made.m_key.get(), SignatureDigest(request.key)) > 0, "signature");
     return made;
 }
 

@@ -19,7 +19,7 @@ struct NameAttribute {
     int stringType = 12; // V_ASN1_UTF8STRING
 };
 
-enum class KeyKind { Rsa2048, EcP256 };
+enum class KeyKind { Rsa2048, RsaPss2048, EcP256, EcP521, Ed25519, Ed448 };
 
 struct CertificateRequest {
     std::vector<NameAttribute> subject;

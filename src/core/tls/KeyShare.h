@@ -7,8 +7,9 @@
 
 struct evp_pkey_st;
 
-// KeyShare is one ephemeral key pair of a named group (x25519, secp256r1 or
-// secp384r1) offered in a hello, able to agree on a secret with the server's share.
+// KeyShare is one ephemeral key pair of a named group offered in a hello (x25519,
+// x448, the NIST curves P-256, P-384 and P-521, or a finite-field ffdhe group),
+// able to agree on a secret with the server's share.
 class KeyShare {
 public:
     ~KeyShare();
@@ -18,8 +19,6 @@ public:
     // Generate makes a fresh key pair for group; nullptr for an unknown group or
     // when the key cannot be made.
     static std::unique_ptr<KeyShare> Generate(uint16_t group);
-    // IsSupportedGroup tells whether Generate can make a key pair for group.
-    static bool IsSupportedGroup(uint16_t group);
 
     // Group returns the named group's number.
     uint16_t Group() const { return m_group; }

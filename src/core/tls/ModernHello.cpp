@@ -5,30 +5,48 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-// TLS 1.3 suites first; then ECDHE with ECDSA and RSA over AES-GCM, ChaCha20-Poly1305
-// and AES-CBC; then RSA key exchange over AES-GCM and AES-CBC; then the
-// renegotiation SCSV.
+// TLS 1.3 suites first; then ECDHE with ECDSA and RSA and DHE with RSA, each over
+// AES-GCM, ChaCha20-Poly1305 and AES-CBC; then RSA key transport over AES-GCM and
+// AES-CBC; 3DES last of all suites, then the renegotiation SCSV. The probe never
+// finishes the handshake, so it can offer whatever a server may still choose.
 constexpr uint16_t CipherSuites[] = {
     tls::SuiteAes128GcmSha256, tls::SuiteAes256GcmSha384, tls::SuiteChaCha20Poly1305Sha256,
     0xc02b, 0xc02f, 0xc02c, 0xc030, 0xcca9, 0xcca8,
     0xc023, 0xc027, 0xc009, 0xc013, 0xc024, 0xc028, 0xc00a, 0xc014,
+    0x009e, 0x009f, 0xccaa, 0x0067, 0x006b, 0x0033, 0x0039,
     0x009c, 0x009d, 0x003c, 0x003d, 0x002f, 0x0035,
+    0x000a,
     0x00ff,
 };
 
-constexpr uint16_t SupportedGroups[] = {tls::GroupX25519, tls::GroupSecp256r1, tls::GroupSecp384r1};
+constexpr uint16_t SupportedGroups[] = {
+    tls::GroupX25519,    tls::GroupSecp256r1, tls::GroupSecp384r1, tls::GroupSecp521r1,
+    tls::GroupX448,      tls::GroupFfdhe2048, tls::GroupFfdhe3072, tls::GroupFfdhe4096,
+    tls::GroupFfdhe6144, tls::GroupFfdhe8192,
+};
 
-// ECDSA, RSA-PSS and RSA PKCS#1 with SHA-256, SHA-384 and SHA-512; SHA-1 last.
+// The hello's first key shares; a server that wants another offered group asks
+// for it with a retry request.
+constexpr uint16_t FirstShareGroups[] = {tls::GroupX25519, tls::GroupSecp256r1};
+
+// No signature is ever checked, so every scheme a server's key may need is
+// offered: ECDSA, EdDSA, RSA-PSS (rsae and pss) and RSA PKCS#1 with SHA-2 first,
+// then SHA-224, then SHA-1.
 constexpr uint16_t SignatureAlgorithms[] = {
-    0x0403, 0x0804, 0x0809, 0x0401,
-    0x0503, 0x0805, 0x080a, 0x0501,
-    0x0603, 0x0806, 0x080b, 0x0601,
+    0x0403, 0x0503, 0x0603, 0x0807, 0x0808,
+    0x0804, 0x0805, 0x0806, 0x0809, 0x080a, 0x080b,
+    0x0401, 0x0501, 0x0601,
+    0x0303, 0x0301,
     0x0203, 0x0201,
 };
 
-constexpr uint16_t SupportedVersions[] = {tls::VersionTls13, tls::VersionTls12};
+constexpr uint16_t SupportedVersions[] = {tls::VersionTls13, tls::VersionTls12, tls::VersionTls11,
+                                          tls::VersionTls10};
 
 // Names longer than a DNS name can be are left out rather than sent cut.
 constexpr size_t MaxServerNameLength = 255;
@@ -70,7 +88,7 @@ std::unique_ptr<ModernHello> ModernHello::Create(const std::string& serverName)
         RAND_bytes(hello->m_sessionId.data(), static_cast<int>(hello->m_sessionId.size())) != 1) {
         return nullptr;
     }
-    for (uint16_t group : {tls::GroupX25519, tls::GroupSecp256r1}) {
+    for (uint16_t group : FirstShareGroups) {
         std::unique_ptr<KeyShare> share = KeyShare::Generate(group);
         if (!share) {
             return nullptr;
@@ -83,6 +101,11 @@ std::unique_ptr<ModernHello> ModernHello::Create(const std::string& serverName)
 bool ModernHello::Retry(uint16_t group, std::span<const uint8_t> cookie)
 {
     if (group != 0) {
+        // A server may only ask for a group that was offered and not yet shared.
+        if (std::find(std::begin(SupportedGroups), std::end(SupportedGroups), group) == std::end(SupportedGroups) ||
+            ShareFor(group) != nullptr) {
+            return false;
+        }
         std::unique_ptr<KeyShare> share = KeyShare::Generate(group);
         if (!share) {
             return false;

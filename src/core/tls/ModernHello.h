@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// ModernHello is the ClientHello a server of today accepts: TLS 1.3 and 1.2,
-// the server name, current groups, signature algorithms and cipher suites.
+// ModernHello is the ClientHello any server a client of today talks to accepts:
+// TLS 1.3 down to 1.0, the server name, elliptic-curve and finite-field groups,
+// every common signature algorithm and cipher suites from TLS 1.3 down to 3DES.
 // Each probe makes its own, with fresh random bytes, session id and key shares.
 class ModernHello {
 public:
@@ -25,7 +26,8 @@ public:
     std::vector<uint8_t> Record() const;
     // Retry replaces the key shares by one fresh share of group (0 keeps them)
     // and adds the server's cookie (empty for none), as a retry request asks;
-    // false when the share cannot be made or the hello would outgrow a record.
+    // false when group was not offered or already has a share, when the share
+    // cannot be made or when the hello would outgrow a record.
     bool Retry(uint16_t group, std::span<const uint8_t> cookie);
     // ShareFor returns the key share of group, nullptr when none was offered.
     const KeyShare* ShareFor(uint16_t group) const;

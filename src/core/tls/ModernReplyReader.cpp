@@ -116,8 +116,7 @@ ReplyStep ModernReplyReader::ReadServerHello()
 ReplyStep ModernReplyReader::AcceptRetryRequest(const ServerHello& serverHello, std::span<const uint8_t> message)
 {
     const Tls13CipherSuite* suite = FindTls13CipherSuite(serverHello.cipherSuite);
-    const bool asksKnownGroup = serverHello.keyShareGroup == 0 || KeyShare::IsSupportedGroup(serverHello.keyShareGroup);
-    if (m_stage == Stage::RetriedServerHello || suite == nullptr || !asksKnownGroup || !m_handshake.Empty() ||
+    if (m_stage == Stage::RetriedServerHello || suite == nullptr || !m_handshake.Empty() ||
         !m_transcript.ReplaceWithMessageHash(suite->digest()) ||
         !m_hello->Retry(serverHello.keyShareGroup, serverHello.cookie)) {
         return ReplyStep::Fail(ProbeNotServerHello);

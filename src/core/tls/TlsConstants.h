@@ -20,6 +20,7 @@ constexpr uint8_t HandshakeMessageHash = 254;
 
 constexpr uint16_t VersionSsl30 = 0x0300;
 constexpr uint16_t VersionTls10 = 0x0301;
+constexpr uint16_t VersionTls11 = 0x0302;
 constexpr uint16_t VersionTls12 = 0x0303;
 constexpr uint16_t VersionTls13 = 0x0304;
 
@@ -33,7 +34,14 @@ constexpr uint16_t ExtensionKeyShare = 51;
 
 constexpr uint16_t GroupSecp256r1 = 0x0017;
 constexpr uint16_t GroupSecp384r1 = 0x0018;
+constexpr uint16_t GroupSecp521r1 = 0x0019;
 constexpr uint16_t GroupX25519 = 0x001d;
+constexpr uint16_t GroupX448 = 0x001e;
+constexpr uint16_t GroupFfdhe2048 = 0x0100;
+constexpr uint16_t GroupFfdhe3072 = 0x0101;
+constexpr uint16_t GroupFfdhe4096 = 0x0102;
+constexpr uint16_t GroupFfdhe6144 = 0x0103;
+constexpr uint16_t GroupFfdhe8192 = 0x0104;
 
 constexpr uint16_t SuiteAes128GcmSha256 = 0x1301;
 constexpr uint16_t SuiteAes256GcmSha384 = 0x1302;

@@ -55,6 +55,19 @@ ResultRow ValidRow(const std::string& subject, uint16_t port)
     return {"127.0.0.1", std::to_string(port), subject, "03/04/2024", "08/09/2097", StatusValid};
 }
 
+// FileRow is the row of a valid certificate with what the project's own decoding
+// reads from the file the server was given.
+ResultRow FileRow(const PeerCertificate& certificate, uint16_t port)
+{
+    const std::optional<CertificateFacts> facts =
+        DescribeCertificate(certificate.der.data(), certificate.der.size(), std::time(nullptr));
+    EXPECT_TRUE(facts.has_value());
+    if (!facts)
+        return {};
+    return {"127.0.0.1", std::to_string(port), facts->subject.value_or(""), facts->issueDate, facts->expiryDate,
+            StatusValid};
+}
+
 ScanTarget Target(const std::string& hostText, uint16_t port)
 {
     ScanTarget target;
@@ -106,6 +119,7 @@ void ScanEachPeer(const std::vector<PeerCase>& cases)
         ASSERT_TRUE(peer.IsReady());
         const ScanResult result = Scan("127.0.0.1", peer.Port());
         EXPECT_EQ(FinishedRow(result), ValidRow(peerCase.certificate->subject, peer.Port()));
+        EXPECT_EQ(FinishedRow(result), FileRow(*peerCase.certificate, peer.Port()));
         EXPECT_EQ(result.certificate, peerCase.certificate->der);
         EXPECT_EQ(CachedCertificate("127.0.0.1"), peerCase.certificate->der);
         EXPECT_EQ(result.protocolVersion, peerCase.version);
@@ -166,6 +180,43 @@ TEST_F(ModernPeer, Tls13ServersFillTheRowUnderEachSuite)
     cases.push_back({"gnutls TLS 1.3 only", "gnutls-serv", GnutlsServer(*s_ecdsa, "NORMAL:-VERS-ALL:+VERS-TLS1.3"),
                      s_ecdsa, 0x0304});
     cases.push_back({"gnutls default priority", "gnutls-serv", GnutlsServer(*s_rsa, ""), s_rsa, 0x0304});
+    ScanEachPeer(cases);
+}
+
+// Every key a server may hold and every version and key exchange a client of
+// today still talks: the probe offers them all, so each server hands over the
+// very certificate it was given.
+TEST(ModernPeerKinds, ServersOfEveryKeyVersionAndGroupFillTheRow)
+{
+    const PeerCertificate ed25519 = MakePeerCertificate("ed25519.modern.test", KeyKind::Ed25519);
+    const PeerCertificate ed448 = MakePeerCertificate("ed448.modern.test", KeyKind::Ed448);
+    const PeerCertificate p521 = MakePeerCertificate("p521.modern.test", KeyKind::EcP521);
+    const PeerCertificate rsaPss = MakePeerCertificate("rsa-pss.modern.test", KeyKind::RsaPss2048);
+    const PeerCertificate rsa = MakePeerCertificate("rsa-kinds.modern.test", KeyKind::Rsa2048);
+
+    std::vector<PeerCase> cases;
+    for (const PeerCertificate* certificate : {&ed25519, &ed448, &p521, &rsaPss}) {
+        cases.push_back({"openssl TLS 1.2", "openssl", OpensslServer(*certificate, {"-tls1_2"}), certificate, 0x0303});
+        cases.push_back({"openssl TLS 1.3", "openssl", OpensslServer(*certificate, {"-tls1_3"}), certificate, 0x0304});
+    }
+    const std::vector<PeerCase> others = {
+        {"openssl TLS 1.0", "openssl", OpensslServer(rsa, {"-tls1", "-cipher", "AES128-SHA:@SECLEVEL=0"}), &rsa,
+         0x0301, 0x002f},
+        {"openssl TLS 1.1", "openssl", OpensslServer(rsa, {"-tls1_1", "-cipher", "AES128-SHA:@SECLEVEL=0"}), &rsa,
+         0x0302, 0x002f},
+        {"openssl TLS 1.2, DHE only", "openssl",
+         OpensslServer(rsa, {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"}), &rsa, 0x0303, 0x009e},
+        {"gnutls, Ed25519", "gnutls-serv", GnutlsServer(ed25519, ""), &ed25519, 0x0304},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+    // TLS 1.3 servers that take one group the first hello has no share of: each
+    // asks for it with a retry request.
+    const std::pair<const char*, const PeerCertificate*> retried[] = {
+        {"ffdhe2048", &rsa}, {"ffdhe8192", &p521}, {"X448", &ed25519}, {"P-521", &ed448}};
+    for (const auto& [group, certificate] : retried) {
+        cases.push_back(
+            {group, "openssl", OpensslServer(*certificate, {"-tls1_3", "-groups", group}), certificate, 0x0304});
+    }
     ScanEachPeer(cases);
 }
 

@@ -22,37 +22,50 @@ std::unique_ptr<ModernHello> MakeHello(const std::string& serverName)
 
 } // namespace
 
-TEST(ModernHello, OffersTls13And12WithTodaysGroupsAndSuites)
+TEST(ModernHello, OffersEveryVersionGroupSchemeAndSuiteOfToday)
 {
     const ParsedClientHello hello = ParseHello(*MakeHello("localhost"));
 
     EXPECT_EQ(hello.recordVersion, 0x0301);
     EXPECT_EQ(hello.clientVersion, 0x0303);
-    EXPECT_EQ(hello.List16(43, 1), (std::vector<uint16_t>{0x0304, 0x0303}));
-    EXPECT_EQ(hello.List16(10, 2), (std::vector<uint16_t>{0x001d, 0x0017, 0x0018}));
+    EXPECT_EQ(hello.List16(43, 1), (std::vector<uint16_t>{0x0304, 0x0303, 0x0302, 0x0301}));
+    EXPECT_EQ(hello.List16(10, 2), (std::vector<uint16_t>{0x001d, 0x0017, 0x0018, 0x0019, 0x001e, 0x0100, 0x0101,
+                                                          0x0102, 0x0103, 0x0104}));
     EXPECT_EQ(hello.extensions.at(11), (std::vector<uint8_t>{1, 0}));
     EXPECT_EQ(hello.compressionMethods, std::vector<uint8_t>{0});
     EXPECT_EQ(hello.sessionId.size(), 32u);
 
-    // TLS 1.3 suites lead, the renegotiation SCSV closes the list, and the TLS 1.2
-    // suites cover ECDHE with both key types as well as RSA key exchange.
-    ASSERT_GE(hello.cipherSuites.size(), 4u);
+    // TLS 1.3 suites lead; 3DES is the last suite, before the renegotiation SCSV;
+    // the TLS 1.2 suites cover ECDHE with both key types, DHE and RSA key transport.
+    ASSERT_GE(hello.cipherSuites.size(), 5u);
     EXPECT_EQ(std::vector<uint16_t>(hello.cipherSuites.begin(), hello.cipherSuites.begin() + 3),
               (std::vector<uint16_t>{0x1301, 0x1302, 0x1303}));
-    EXPECT_EQ(hello.cipherSuites.back(), 0x00ff);
-    for (uint16_t suite : {0xc02b, 0xc02f, 0xc02c, 0xc030, 0xcca9, 0xcca8, 0xc009, 0xc013, 0x009c, 0x002f}) {
-        SCOPED_TRACE(suite);
-        EXPECT_NE(std::find(hello.cipherSuites.begin(), hello.cipherSuites.end(), suite), hello.cipherSuites.end());
+    EXPECT_EQ(std::vector<uint16_t>(hello.cipherSuites.end() - 2, hello.cipherSuites.end()),
+              (std::vector<uint16_t>{0x000a, 0x00ff}));
+    const std::pair<const char*, std::vector<uint16_t>> families[] = {
+        {"ECDHE-ECDSA", {0xc02b, 0xc02c, 0xcca9, 0xc023, 0xc024, 0xc009, 0xc00a}},
+        {"ECDHE-RSA", {0xc02f, 0xc030, 0xcca8, 0xc027, 0xc028, 0xc013, 0xc014}},
+        {"DHE-RSA", {0x009e, 0x009f, 0xccaa, 0x0067, 0x006b, 0x0033, 0x0039}},
+        {"RSA key transport", {0x009c, 0x009d, 0x003c, 0x003d, 0x002f, 0x0035}},
+    };
+    for (const auto& [family, suites] : families) {
+        for (uint16_t suite : suites) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(suite));
+            EXPECT_EQ(std::count(hello.cipherSuites.begin(), hello.cipherSuites.end(), suite), 1);
+        }
     }
 
+    // RSA-PSS rsae and pss, ECDSA, EdDSA and RSA PKCS#1 with SHA-2, then the
+    // SHA-224 and SHA-1 schemes, weakest last.
     const std::vector<uint16_t> signatures = hello.List16(13, 2);
-    for (uint16_t scheme : {0x0401, 0x0501, 0x0601, 0x0804, 0x0805, 0x0806, 0x0403, 0x0503, 0x0603}) {
+    ASSERT_EQ(signatures.size(), 18u);
+    for (uint16_t scheme : {0x0804, 0x0805, 0x0806, 0x0809, 0x080a, 0x080b, 0x0403, 0x0503, 0x0603, 0x0807, 0x0808,
+                            0x0401, 0x0501, 0x0601}) {
         SCOPED_TRACE(scheme);
-        EXPECT_NE(std::find(signatures.begin(), signatures.end(), scheme), signatures.end());
+        EXPECT_EQ(std::count(signatures.begin(), signatures.end() - 4, scheme), 1);
     }
-    ASSERT_GE(signatures.size(), 2u);
-    EXPECT_EQ(std::vector<uint16_t>(signatures.end() - 2, signatures.end()),
-              (std::vector<uint16_t>{0x0203, 0x0201}));
+    EXPECT_EQ(std::vector<uint16_t>(signatures.end() - 4, signatures.end()),
+              (std::vector<uint16_t>{0x0303, 0x0301, 0x0203, 0x0201}));
 
     const auto shares = hello.KeyShares();
     ASSERT_EQ(shares.size(), 2u);
@@ -105,7 +118,13 @@ TEST(ModernHello, RetryOffersTheAskedGroupAndEchoesTheCookie)
     };
     const Case cases[] = {
         {"secp384r1", 0x0018, {}, 97},
-        {"x25519 with cookie", 0x001d, {1, 2, 3}, 32},
+        {"secp521r1", 0x0019, {}, 133},
+        {"x448 with cookie", 0x001e, {1, 2, 3}, 56},
+        {"ffdhe2048", 0x0100, {}, 256},
+        {"ffdhe3072", 0x0101, {}, 384},
+        {"ffdhe4096", 0x0102, {}, 512},
+        {"ffdhe6144", 0x0103, {}, 768},
+        {"ffdhe8192", 0x0104, {}, 1024},
         {"cookie only keeps the shares", 0, {9, 9}, 0},
     };
     for (const Case& testCase : cases) {
@@ -141,4 +160,21 @@ TEST(ModernHello, RetryRefusesACookieThatWouldNotFitOneRecord)
 {
     std::unique_ptr<ModernHello> hello = MakeHello("localhost");
     EXPECT_FALSE(hello->Retry(0x0018, std::vector<uint8_t>(16384, 7)));
+}
+
+TEST(ModernHello, RetryRefusesAGroupNotOfferedOrAlreadyShared)
+{
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"x25519, already shared", 0x001d},
+        {"secp256r1, already shared", 0x0017},
+        {"secp256k1, never offered", 0x0016},
+        {"a finite field never offered", 0x0105},
+    };
+    for (const auto& [label, group] : cases) {
+        SCOPED_TRACE(label);
+        std::unique_ptr<ModernHello> hello = MakeHello("localhost");
+        const ParsedClientHello before = ParseHello(*hello);
+        EXPECT_FALSE(hello->Retry(group, {}));
+        EXPECT_EQ(ParseHello(*hello).KeyShares(), before.KeyShares());
+    }
 }

@@ -121,6 +121,9 @@ TEST(ModernReplyReader, ReadsTls12RepliesHoweverTheyAreCut)
         {"TLS 1.0 server without extensions",
          {TlsRecord(22, Concat({Tls12ServerHello(0x0301), certificateMessage}))}, ReplyStep::Certificate, 0,
          certificate},
+        {"TLS 1.1 server in TLS 1.1 records",
+         {TlsRecord(22, Tls12ServerHello(0x0302), 0x0302), TlsRecord(22, certificateMessage, 0x0302)},
+         ReplyStep::Certificate, 0, certificate},
     });
 }
 
@@ -274,7 +277,10 @@ TEST(ModernReplyReaderRetry, AnswersARetryRequestOnceWithTheAskedGroup)
     const Case cases[] = {
         {"secp384r1", 0x1301, 0x0018, {}},
         {"secp384r1 under SHA-384 with a cookie", 0x1302, 0x0018, {7, 7, 7, 7}},
-        {"x25519 asked again", 0x1303, 0x001d, {}},
+        {"secp521r1", 0x1303, 0x0019, {}},
+        {"x448", 0x1301, 0x001e, {}},
+        {"ffdhe2048", 0x1301, 0x0100, {}},
+        {"ffdhe8192 under SHA-384 with a cookie", 0x1302, 0x0104, {5, 6}},
     };
     const Bytes certificate = Certificate(1000);
     for (const Case& testCase : cases) {
@@ -302,7 +308,7 @@ TEST(ModernReplyReaderRetry, AnswersARetryRequestOnceWithTheAskedGroup)
     }
 }
 
-TEST(ModernReplyReaderRetry, RefusesASecondRetryRequestAndForeignGroups)
+TEST(ModernReplyReaderRetry, RefusesASecondRetryRequestAndGroupsNotToAskFor)
 {
     Bytes firstHello;
     std::unique_ptr<ModernReplyReader> reader = MakeReader(&firstHello);
@@ -316,7 +322,12 @@ TEST(ModernReplyReaderRetry, RefusesASecondRetryRequestAndForeignGroups)
         const char* label;
         uint16_t group;
     };
-    const Case cases[] = {{"secp521r1", 0x0019}, {"ffdhe2048", 0x0100}};
+    const Case cases[] = {
+        {"x25519, already shared", 0x001d},
+        {"secp256r1, already shared", 0x0017},
+        {"secp256k1, never offered", 0x0016},
+        {"a finite field never offered", 0x0105},
+    };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
         Bytes hello;
