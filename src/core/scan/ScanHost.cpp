@@ -40,12 +40,15 @@ std::string StatusText(int status, const std::optional<CertificateFacts>& facts)
 ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
 {
     ProbeOutcome outcome = RunProbe(ClassicProbe, target, options, stop);
+    ProbeKind reader = ProbeKind::Classic;
     if (!options.classicOnly && CallsForModernProbe(outcome.status)) {
         ProbeOutcome modern = RunProbe(ModernProbe, target, options, stop);
         // When the modern probe fails too, the classic probe's code stays; a stop
         // is not the server's answer, so it wins.
-        if (modern.status == ProbeOk || modern.status == ProbeStopped)
+        if (modern.status == ProbeOk || modern.status == ProbeStopped) {
             outcome = std::move(modern);
+            reader = ProbeKind::Modern;
+        }
     }
     ScanResult result;
     result.target = target;
@@ -54,6 +57,7 @@ ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const 
     result.protocolVersion = outcome.protocolVersion;
     result.cipherSuite = outcome.cipherSuite;
     if (outcome.status == ProbeOk) {
+        result.probe = reader;
         result.certificate = std::move(outcome.certificate);
         result.facts = DecodeCertificate(result.addressText, result.certificate);
     }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Which probe read the certificate.
+enum class ProbeKind { None, Classic, Modern };
+
 // What one scan found: a value the caller puts where it wants (a row of the
 // window, a line of vantorel-scan, a report).
 struct ScanResult {
@@ -18,6 +21,7 @@ struct ScanResult {
     std::string statusText;               // the row's status text
     std::vector<uint8_t> certificate;     // the leaf's DER bytes; empty when none was read
     std::optional<CertificateFacts> facts; // what the row shows of the certificate
+    ProbeKind probe = ProbeKind::None;      // which probe read the certificate, None when none did
     std::optional<uint16_t> protocolVersion; // as the ServerHello chose it, when known
     std::optional<uint16_t> cipherSuite;
 };
