@@ -1,6 +1,7 @@
 #include "report/ResultRow.h"
 
 #include "scan/ScanResult.h"
+#include "tls/TlsNames.h"
 
 namespace {
 
@@ -29,4 +30,16 @@ ResultRow FinishedRow(const ScanResult& result)
     }
     row[ColumnStatus] = result.statusText;
     return row;
+}
+
+std::string ConnectionText(const ScanResult& result)
+{
+    if (result.probe == ProbeKind::None)
+        return {};
+    std::string text;
+    if (result.protocolVersion)
+        text += ProtocolVersionName(*result.protocolVersion) + ", ";
+    if (result.cipherSuite)
+        text += CipherSuiteName(*result.cipherSuite) + ", ";
+    return text + (result.probe == ProbeKind::Classic ? "classic hello" : "modern hello");
 }

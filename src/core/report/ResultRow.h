@@ -15,3 +15,6 @@ using ResultRow = std::array<std::string, ResultColumnCount>;
 ResultRow ScanningRow(const ScanTarget& target);
 // FinishedRow is the row of a scan that has ended, every cell as the results list shows it.
 ResultRow FinishedRow(const ScanResult& result);
+// ConnectionText tells how the certificate was read, for instance
+// "TLS 1.3, TLS_AES_128_GCM_SHA256, modern hello"; empty when none was read.
+std::string ConnectionText(const ScanResult& result);

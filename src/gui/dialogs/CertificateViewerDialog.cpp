@@ -24,7 +24,7 @@ QString Text(const std::string& utf8)
 } // namespace
 
 CertificateViewerDialog::CertificateViewerDialog(QWidget* parent, const QString& title,
-                                                 const CertificateDetails& details)
+                                                 const CertificateDetails& details, const std::string& connection)
     : QDialog(parent)
 {
     setObjectName("CertificateViewerDialog");
@@ -33,7 +33,7 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget* parent, const QString&
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName("m_tabs");
-    m_tabs->addTab(MakeGeneralPage(details), "General");
+    m_tabs->addTab(MakeGeneralPage(details, connection), "General");
     m_tabs->addTab(MakeDetailsPage(details), "Details");
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -46,7 +46,7 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget* parent, const QString&
     layout->addWidget(buttons);
 }
 
-QWidget* CertificateViewerDialog::MakeGeneralPage(const CertificateDetails& details)
+QWidget* CertificateViewerDialog::MakeGeneralPage(const CertificateDetails& details, const std::string& connection)
 {
     auto* page = new QWidget;
     auto* heading = new QLabel("Certificate Information", page);
@@ -64,6 +64,10 @@ QWidget* CertificateViewerDialog::MakeGeneralPage(const CertificateDetails& deta
     form->addRow("Issued by:", m_issuedByLabel);
     form->addRow("Valid from:", m_validFromLabel);
     form->addRow("Valid to:", m_validToLabel);
+    if (!connection.empty()) {
+        m_connectionLabel = MakeValueLabel("m_connectionLabel", connection);
+        form->addRow("Read over:", m_connectionLabel);
+    }
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(heading);
@@ -120,7 +124,8 @@ void CertificateViewerDialog::ShowSelectedField()
     m_fieldValueText->setPlainText(item != nullptr ? item->data(1, FullValueRole).toString() : QString());
 }
 
-void ShowCertificateDialog(QWidget* parent, const std::string& placeText, const unsigned char* bytes, int count)
+void ShowCertificateDialog(QWidget* parent, const std::string& placeText, const std::string& connectionText,
+                           const unsigned char* bytes, int count)
 {
     const auto details = ReadCertificateDetails(bytes, count);
     if (!details)
@@ -128,7 +133,7 @@ void ShowCertificateDialog(QWidget* parent, const std::string& placeText, const 
     // Held by a guard, not on the stack: should the parent go while the dialog
     // runs, it takes the dialog with it and the guard turns null.
     QPointer<CertificateViewerDialog> dialog =
-        new CertificateViewerDialog(parent, Text("SSL Certificate of " + placeText), *details);
+        new CertificateViewerDialog(parent, Text("SSL Certificate of " + placeText), *details, connectionText);
     dialog->exec();
     delete dialog;
 }

@@ -12,10 +12,11 @@ void ViewCertificateThread(ViewCertificateJob job)
     const std::vector<uint8_t> bytes = row >= 0 ? job.table.Certificate(row) : std::vector<uint8_t>();
     if (!bytes.empty()) {
         const std::string place = job.table.Cell(row, ColumnAddress) + ":" + job.table.Cell(row, ColumnPort);
+        const std::string connection = job.table.Connection(row);
         // The viewer is a window: it runs on the user-interface thread while
         // this thread waits for the user to close it.
         job.gate->Run([&] {
-            ShowCertificateDialog(job.window, place, bytes.data(), static_cast<int>(bytes.size()));
+            ShowCertificateDialog(job.window, place, connection, bytes.data(), static_cast<int>(bytes.size()));
         });
     }
     job.gate->Run([&job] { job.viewCertButton->setEnabled(true); });

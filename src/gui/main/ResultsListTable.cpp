@@ -8,8 +8,9 @@
 
 namespace {
 
-// Where a row keeps its certificate: data of its first cell, out of sight.
+// Where a row keeps its certificate and how it was read: data of its first cell, out of sight.
 constexpr int CertificateRole = Qt::UserRole;
+constexpr int ConnectionRole = Qt::UserRole + 1;
 
 bool IsCell(const QTreeWidget* list, int row, int column)
 {
@@ -92,7 +93,9 @@ void ResultsListTable::FinishScanRow(int row, const ScanResult& result)
         if (IsCell(m_list, row, ColumnAddress) && !result.certificate.empty()) {
             const QByteArray bytes(reinterpret_cast<const char*>(result.certificate.data()),
                                    static_cast<qsizetype>(result.certificate.size()));
-            m_list->topLevelItem(row)->setData(ColumnAddress, CertificateRole, bytes);
+            QTreeWidgetItem* item = m_list->topLevelItem(row);
+            item->setData(ColumnAddress, CertificateRole, bytes);
+            item->setData(ColumnAddress, ConnectionRole, QString::fromStdString(ConnectionText(result)));
         }
     });
 }
@@ -107,4 +110,15 @@ std::vector<uint8_t> ResultsListTable::Certificate(int row) const
         }
     });
     return certificate;
+}
+
+std::string ResultsListTable::Connection(int row) const
+{
+    std::string connection;
+    m_gate->Run([&] {
+        if (IsCell(m_list, row, ColumnAddress)) {
+            connection = m_list->topLevelItem(row)->data(ColumnAddress, ConnectionRole).toString().toStdString();
+        }
+    });
+    return connection;
 }

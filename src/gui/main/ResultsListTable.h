@@ -33,6 +33,8 @@ public:
     void FinishScanRow(int row, const ScanResult& result);
     // Certificate returns the DER bytes a row keeps; empty when it has none.
     std::vector<uint8_t> Certificate(int row) const;
+    // Connection returns how the row's certificate was read (ConnectionText).
+    std::string Connection(int row) const;
 
 private:
     CEnhancedListCtrl* m_list;

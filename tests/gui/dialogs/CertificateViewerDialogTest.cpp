@@ -53,7 +53,7 @@ bool RunShowCertificateDialog(QWidget* parent, const std::vector<unsigned char>&
         }
     });
     watcher.start(10);
-    ShowCertificateDialog(parent, "127.0.0.1", bytes.empty() ? nullptr : bytes.data(), count);
+    ShowCertificateDialog(parent, "127.0.0.1", "", bytes.empty() ? nullptr : bytes.data(), count);
     return opened;
 }
 
@@ -152,7 +152,7 @@ void CertificateViewerDialogTest::selectingAFieldShowsItsFullValue()
     QFETCH(QString, field);
     QFETCH(QString, listValue);
     QFETCH(QString, fullValue);
-    CertificateViewerDialog dialog(nullptr, "viewer", ServerDetails());
+    CertificateViewerDialog dialog(nullptr, "viewer", ServerDetails(), "");
     dialog.show();
     auto* tabs = dialog.findChild<QTabWidget*>("m_tabs");
     tabs->setCurrentIndex(1);
@@ -171,7 +171,7 @@ void CertificateViewerDialogTest::selectingAFieldShowsItsFullValue()
 
 void CertificateViewerDialogTest::offersNothingToEditOrImport()
 {
-    CertificateViewerDialog dialog(nullptr, "viewer", ServerDetails());
+    CertificateViewerDialog dialog(nullptr, "viewer", ServerDetails(), "");
     dialog.show();
     const auto buttons = dialog.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 1);

@@ -39,6 +39,7 @@ struct ViewerSeen {
     QString title;
     QWidget* parent = nullptr;
     QString issuedTo;
+    QString connection; // empty when the viewer shows none
     bool viewCertEnabled = true;
 };
 
@@ -126,8 +127,10 @@ std::unique_ptr<WindowAnswerer> ViewCertificateTest::CloseViewers(QList<ViewerSe
 {
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     return std::make_unique<WindowAnswerer>(WindowAnswerer::ModalWindow, [&seen, viewCert](QWidget* viewer) {
+        const auto* connection = viewer->findChild<QLabel*>("m_connectionLabel");
         seen.append({viewer->windowTitle(), viewer->parentWidget(),
-                     viewer->findChild<QLabel*>("m_issuedToLabel")->text(), viewCert->isEnabled()});
+                     viewer->findChild<QLabel*>("m_issuedToLabel")->text(),
+                     connection ? connection->text() : QString(), viewCert->isEnabled()});
         QTest::mouseClick(viewer->findChild<QPushButton*>("m_closeButton"), Qt::LeftButton);
     });
 }
@@ -159,6 +162,9 @@ void ViewCertificateTest::eachRowShowsItsOwnCertificate()
         QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1:%1").arg(rows[row].peer.server->Port()));
         QCOMPARE(seen[0].parent, &Dialog());
         QCOMPARE(seen[0].issuedTo, QString(rows[row].subject));
+        // A TLS 1.3 server refuses the classic hello; the modern one reads its certificate.
+        QVERIFY2(seen[0].connection.startsWith("TLS 1.3, TLS_") && seen[0].connection.endsWith(", modern hello"),
+                 qPrintable(seen[0].connection));
         QVERIFY(!seen[0].viewCertEnabled);
     }
 }
