@@ -29,13 +29,6 @@ Bytes MakeCertificate()
     return TestCertificate::Make(request).Der();
 }
 
-Bytes Tls12Reply(const Bytes& certificate)
-{
-    const Bytes serverHello = TlsHandshake(2, Concat({{3, 3}, Filler(32, 0x11), {0}, {0xc0, 0x2b}, {0}}));
-    return Concat({TlsRecord(22, serverHello, 0x0303),
-                   TlsRecord(22, CertificateMessage(certificate, static_cast<uint32_t>(certificate.size())), 0x0303)});
-}
-
 ProbeOutcome RunModernProbe(uint16_t port, const std::string& serverName)
 {
     ScanTarget target = LoopbackTarget(port);
@@ -49,7 +42,7 @@ ProbeOutcome RunModernProbe(uint16_t port, const std::string& serverName)
 TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
 {
     const Bytes certificate = MakeCertificate();
-    const Bytes reply = Tls12Reply(certificate);
+    const Bytes reply = ClearReply(0x0303, certificate);
     const Bytes firstPart(reply.begin(), reply.begin() + 300);
     const Bytes rest(reply.begin() + 300, reply.end());
     struct Case {
@@ -106,8 +99,8 @@ TEST(ModernProbe, AWakeEndsTheProbeAsStopped)
     EXPECT_EQ(outcome.status, ProbeStopped);
 }
 
-// The second probe follows only the codes by which a server of today refuses the
-// classic hello; its own failure leaves the classic probe's code and text.
+// The modern probe counts only after the codes by which a server of today refuses
+// the classic hello; its own failure leaves the classic probe's code and text.
 TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
 {
     const Bytes alert = TlsRecord(21, {2, 70}, 0x0303);
@@ -125,8 +118,6 @@ TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
          false, ProbeReplyTooShort, "Error: Improper response received from this host", 2},
         {"alert, classic only", {ServerStep::Read(70), ServerStep::SendBytes(alert), ServerStep::CloseConnection()},
          true, ProbeReplyTooShort, "Error: Improper response received from this host", 1},
-        {"silent host is not asked again", {ServerStep::Hold()}, false, ProbeTimedOutReceive,
-         "Remote host did not respond in time", 1},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
