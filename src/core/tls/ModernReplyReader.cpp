@@ -72,6 +72,7 @@ ReplyStep ModernReplyReader::ReadRecord(const ReceivedRecord& record)
         if (record.type == tls::ContentChangeCipherSpec && m_stage == Stage::RetriedServerHello) {
             return {};
         }
+        m_alertFirst = record.type == tls::ContentAlert && m_stage == Stage::ServerHello && m_handshake.Empty();
         return ReplyStep::Fail(ProbeNotServerHello);
     case Stage::Tls12:
         if (record.type == tls::ContentHandshake) {
