@@ -22,12 +22,7 @@ constexpr std::chrono::milliseconds ShortTimeout{500};
 
 Bytes MakeCertificate()
 {
-    CertificateRequest request;
-    request.subject = {{"CN", "modern.probe.test"}};
-    request.notBefore = UtcTime(2021, 6, 7);
-    request.notAfter = UtcTime(2096, 5, 4);
-    request.key = KeyKind::EcP256;
-    return TestCertificate::Make(request).Der();
+    return EcLeafDer("modern.probe.test", UtcTime(2021, 6, 7), UtcTime(2096, 5, 4));
 }
 
 ProbeOutcome RunModernProbe(uint16_t port, const std::string& serverName)

@@ -19,12 +19,7 @@ using namespace std::chrono_literals;
 
 Bytes MakeCertificate(const std::string& commonName)
 {
-    CertificateRequest request;
-    request.subject = {{"CN", commonName}};
-    request.notBefore = UtcTime(2020, 2, 29, 12);
-    request.notAfter = UtcTime(2099, 12, 31, 23, 59, 59);
-    request.key = KeyKind::EcP256;
-    return TestCertificate::Make(request).Der();
+    return EcLeafDer(commonName, UtcTime(2020, 2, 29, 12), UtcTime(2099, 12, 31, 23, 59, 59));
 }
 
 // CertificateScript answers the classic hello with certificate after pause.
