@@ -16,16 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Bytes Certificate(const std::string& commonName, std::time_t notBefore, std::time_t notAfter)
-{
-    CertificateRequest request;
-    request.subject = {{"CN", commonName}};
-    request.notBefore = notBefore;
-    request.notAfter = notAfter;
-    request.key = KeyKind::EcP256;
-    return TestCertificate::Make(request).Der();
-}
-
 // CertificateServer answers every hello with a ServerHello and the certificate.
 std::unique_ptr<FakeServer> CertificateServer(const Bytes& certificate)
 {
@@ -38,7 +28,7 @@ std::unique_ptr<FakeServer> CertificateServer(const Bytes& certificate)
 // ValidServer presents a certificate for valid.test, valid from 2020 to 2099.
 std::unique_ptr<FakeServer> ValidServer()
 {
-    return CertificateServer(Certificate("valid.test", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
+    return CertificateServer(EcLeafDer("valid.test", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
 }
 
 struct Outcome {
@@ -64,9 +54,9 @@ const char* const EmptyHost = "Specify valid Host Name or IP address for the hos
 
 TEST(ScanCommand, PrintsOneTabSeparatedLinePerHostAndExitsByTheWorstOutcome)
 {
-    const auto valid = CertificateServer(Certificate("valid.test", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
-    const auto expired = CertificateServer(Certificate("old.test", UtcTime(2001, 1, 1), UtcTime(2002, 2, 2)));
-    const auto hostile = CertificateServer(Certificate("tab\there\nnext\x7f", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
+    const auto valid = CertificateServer(EcLeafDer("valid.test", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
+    const auto expired = CertificateServer(EcLeafDer("old.test", UtcTime(2001, 1, 1), UtcTime(2002, 2, 2)));
+    const auto hostile = CertificateServer(EcLeafDer("tab\there\nnext\x7f", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
     const std::string closed = std::to_string(FreeLoopbackPort());
     const std::string validPort = std::to_string(valid->Port());
     const std::string expiredPort = std::to_string(expired->Port());

@@ -21,6 +21,12 @@ FakeServer::FakeServer(std::vector<ServerStep> script)
 {
 }
 
+FakeServer::FakeServer(ScriptChooser chooser)
+    : m_chooser(std::move(chooser)),
+      m_acceptor("FakeServer", [this](int connection, int index) { Serve(connection, index); })
+{
+}
+
 std::vector<uint8_t> FakeServer::Received(int index) const
 {
     std::lock_guard lock(m_mutex);
@@ -75,6 +81,27 @@ bool FakeServer::Pump(int connection, int index, std::chrono::steady_clock::time
     }
 }
 
+// ChooseScript waits for the first whole record (5 s at most) and asks the
+// chooser for the script; an empty script when the record never completes.
+std::vector<ServerStep> FakeServer::ChooseScript(int connection, int index)
+{
+    constexpr size_t HeaderSize = 5;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    if (!Pump(connection, index, until, HeaderSize))
+        return {};
+    std::vector<uint8_t> record = Received(index);
+    if (record.size() < HeaderSize)
+        return {};
+    const size_t recordSize = HeaderSize + (static_cast<size_t>(record[3]) << 8 | record[4]);
+    if (!Pump(connection, index, until, recordSize))
+        return {};
+    record = Received(index);
+    if (record.size() < recordSize)
+        return {};
+    record.resize(recordSize);
+    return m_chooser(record);
+}
+
 void FakeServer::Serve(int connection, int index)
 {
     {
@@ -82,9 +109,10 @@ void FakeServer::Serve(int connection, int index)
         if (m_received.size() <= static_cast<size_t>(index))
             m_received.resize(static_cast<size_t>(index) + 1);
     }
+    const std::vector<ServerStep> script = m_chooser ? ChooseScript(connection, index) : m_script;
     const auto forever = std::chrono::steady_clock::time_point::max();
     bool open = true;
-    for (const ServerStep& step : m_script) {
+    for (const ServerStep& step : script) {
         if (!open)
             break;
         switch (step.kind) {

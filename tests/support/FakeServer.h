@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,9 +40,14 @@ struct ServerStep {
 // FakeServer listens on a free 127.0.0.1 port, runs the same script on every
 // connection it accepts (each on its own thread) and records the bytes each
 // connection received. A script that ends without closing closes at its end.
+// A server built with a chooser picks each connection's script by the first
+// record the client sent, so it can answer two hellos differently.
 class FakeServer {
 public:
+    using ScriptChooser = std::function<std::vector<ServerStep>(const std::vector<uint8_t>& firstRecord)>;
+
     explicit FakeServer(std::vector<ServerStep> script);
+    explicit FakeServer(ScriptChooser chooser);
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
@@ -56,10 +62,12 @@ public:
 
 private:
     void Serve(int connection, int index);
+    std::vector<ServerStep> ChooseScript(int connection, int index);
     bool Pump(int connection, int index, std::chrono::steady_clock::time_point until,
               size_t wanted);
 
     std::vector<ServerStep> m_script;
+    ScriptChooser m_chooser;
     std::atomic<int> m_done{0};
     mutable std::mutex m_mutex;
     std::vector<std::vector<uint8_t>> m_received;

@@ -22,9 +22,10 @@ std::optional<ParsedClientHello> ParsedClientHello::Parse(std::span<const uint8_
     }
     ByteReader reader(body);
     std::span<const uint8_t> random, sessionId, suites, compression, extensions;
+    // A hello may end after its compression methods, without even an empty extension list.
     if (!reader.ReadU16(hello.clientVersion) || !reader.ReadBytes(32, random) || !reader.ReadVector8(sessionId) ||
-        !reader.ReadVector16(suites) || !reader.ReadVector8(compression) || !reader.ReadVector16(extensions) ||
-        reader.Remaining() != 0) {
+        !reader.ReadVector16(suites) || !reader.ReadVector8(compression) ||
+        (reader.Remaining() > 0 && !reader.ReadVector16(extensions)) || reader.Remaining() != 0) {
         return std::nullopt;
     }
     hello.random.assign(random.begin(), random.end());

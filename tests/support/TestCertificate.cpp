@@ -172,3 +172,13 @@ std::time_t UtcTime(int year, int month, int day, int hour, int minute, int seco
     calendar.tm_sec = second;
     return timegm(&calendar);
 }
+
+std::vector<uint8_t> EcLeafDer(const std::string& commonName, std::time_t notBefore, std::time_t notAfter)
+{
+    CertificateRequest request;
+    request.subject = {{"CN", commonName}};
+    request.notBefore = notBefore;
+    request.notAfter = notAfter;
+    request.key = KeyKind::EcP256;
+    return TestCertificate::Make(request).Der();
+}

@@ -53,3 +53,7 @@ private:
 
 // UtcTime returns the time_t of a UTC calendar time.
 std::time_t UtcTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// EcLeafDer is the DER of a self-signed P-256 certificate for commonName, valid
+// between notBefore and notAfter: the leaf a fake server hands over.
+std::vector<uint8_t> EcLeafDer(const std::string& commonName, std::time_t notBefore, std::time_t notAfter);

@@ -75,7 +75,7 @@ Bytes Tls13TestServer::ServerHelloRecord(const Bytes& helloRecord)
     const Bytes keyShare = Concat({BigEndian(m_group, 2), BigEndian(static_cast<uint32_t>(serverShare->PublicKey().size()), 2),
                                    serverShare->PublicKey()});
     const Bytes serverHello =
-        ServerHelloMessage(false, hello.sessionId, Concat({Extension(43, {3, 4}), Extension(51, keyShare)}));
+        ServerHelloMessage(false, m_echo.value_or(hello.sessionId), Concat({Extension(43, {3, 4}), Extension(51, keyShare)}));
     m_transcript = Concat({m_transcript, hello.message, serverHello});
 
     const Tls13KeySchedule schedule(*suite);

@@ -19,6 +19,8 @@ public:
     Bytes RetryRequestRecord(const Bytes& firstHello, const Bytes& cookie = {});
     // ServerHelloRecord answers hello with a ServerHello; afterwards Seal works.
     Bytes ServerHelloRecord(const Bytes& hello);
+    // EchoSessionId makes the ServerHello echo sessionId in place of the hello's.
+    void EchoSessionId(const Bytes& sessionId) { m_echo = sessionId; }
     // Seal protects one record of handshake content under the handshake keys.
     Bytes Seal(const Bytes& content, size_t padding = 0, uint8_t innerType = 22);
 
@@ -28,6 +30,7 @@ private:
     uint16_t m_suite;
     uint16_t m_group;
     Bytes m_transcript;
+    std::optional<Bytes> m_echo;
     std::optional<Tls13Sealer> m_sealer;
 };
 

@@ -41,3 +41,14 @@ Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength)
     const Bytes entry = Concat({BigEndian(statedLength, 3), certificate});
     return TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(entry.size()), 3), entry}));
 }
+
+Bytes ClearServerHelloMessage(uint16_t version, uint16_t suite)
+{
+    return TlsHandshake(2, Concat({BigEndian(version, 2), Filler(32, 0x11), {0}, BigEndian(suite, 2), {0}}));
+}
+
+Bytes ClearReply(uint16_t version, const Bytes& certificate)
+{
+    return Concat({TlsRecord(22, ClearServerHelloMessage(version), version),
+                   TlsRecord(22, CertificateMessage(certificate, static_cast<uint32_t>(certificate.size())), version)});
+}

@@ -23,3 +23,9 @@ Bytes ServerHelloMessage(size_t bodyLength);
 // CertificateMessage is a Certificate handshake message holding one certificate
 // whose length field states statedLength, whatever the size of certificate.
 Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength);
+// ClearServerHelloMessage is a ServerHello of version choosing suite, with no
+// session id and no extensions.
+Bytes ClearServerHelloMessage(uint16_t version, uint16_t suite = 0xc02b);
+// ClearReply is a ServerHello of version and a Certificate message holding
+// certificate, each in a record of its own, as a server of TLS 1.2 or older answers.
+Bytes ClearReply(uint16_t version, const Bytes& certificate);

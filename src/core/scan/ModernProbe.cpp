@@ -37,12 +37,13 @@ int Converse(ProbeSocket& socket, ModernReplyReader& reader, Deadline deadline)
     return status;
 }
 
-} // namespace
-
-ProbeOutcome ModernProbe(const ScanTarget& target, std::chrono::milliseconds timeout, const WakeEvent& wake)
+// Attempt asks once with a hello of kind on a connection of its own; turnedAway
+// tells whether the server refused the hello before answering it.
+ProbeOutcome Attempt(const ScanTarget& target, HelloKind kind, Deadline deadline, const WakeEvent& wake,
+                     bool& turnedAway)
 {
-    const Deadline deadline = SocketClock::now() + timeout;
-    std::unique_ptr<ModernHello> hello = ModernHello::Create(target.serverName);
+    turnedAway = false;
+    std::unique_ptr<ModernHello> hello = ModernHello::Create(target.serverName, kind);
     if (!hello) {
         // The random generator or key generation failed: an internal error.
         return ProbeOutcome::Failed(ProbeInternalError);
@@ -52,9 +53,26 @@ ProbeOutcome ModernProbe(const ScanTarget& target, std::chrono::milliseconds tim
     int status = socket.Connect(target, deadline);
     if (status == ProbeOk)
         status = Converse(socket, reader, deadline);
+    // A reset (4), a close before any byte (5) or an alert as the first record (6).
+    turnedAway = (status == ProbeReceiveFailed || status == ProbeReplyTooShort || status == ProbeNotServerHello) &&
+                 reader.TurnedAway();
     ProbeOutcome outcome = ProbeOutcome::Failed(status);
     outcome.TakeServerHello(reader.ChosenHello());
     if (status == ProbeOk)
         outcome.certificate = reader.Certificate();
+    return outcome;
+}
+
+} // namespace
+
+ProbeOutcome ModernProbe(const ScanTarget& target, std::chrono::milliseconds timeout, const WakeEvent& wake)
+{
+    const Deadline deadline = SocketClock::now() + timeout;
+    bool turnedAway = false;
+    ProbeOutcome outcome = Attempt(target, HelloKind::Modern, deadline, wake, turnedAway);
+    // Servers that choke on TLS 1.3's extensions get the plain hello once; a
+    // silent or dead host never gets here, so it costs one time-out.
+    if (turnedAway)
+        outcome = Attempt(target, HelloKind::Plain, deadline, wake, turnedAway);
     return outcome;
 }

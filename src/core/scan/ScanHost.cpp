@@ -3,18 +3,9 @@
 #include "scan/ClassicProbe.h"
 #include "scan/ModernProbe.h"
 #include "scan/ProbeStatus.h"
+#include "scan/ProbeThread.h"
 
 namespace {
-
-using Probe = ProbeOutcome (*)(const ScanTarget&, std::chrono::milliseconds, const WakeEvent&);
-
-// RunProbe runs one probe, or none once the stop has been requested.
-ProbeOutcome RunProbe(Probe probe, const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
-{
-    if (stop.Requested())
-        return ProbeOutcome::Failed(ProbeStopped);
-    return probe(target, options.timeout, stop.Wake());
-}
 
 // CallsForModernProbe tells whether a classic code is how a server of today
 // refuses the classic hello. Refused connections, time-outs, stops and internal
@@ -35,21 +26,36 @@ std::string StatusText(int status, const std::optional<CertificateFacts>& facts)
     return facts->validNow ? StatusValid : StatusExpired;
 }
 
+// RaceProbes runs the modern probe alongside the classic one, so that a host
+// that answers neither costs one time-out, and decides as asking one after the
+// other would: the classic certificate first; the modern outcome only after a
+// refusal of the classic hello, and then only a certificate or a stop, since a
+// stop is not the server's answer.
+ProbeOutcome RaceProbes(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop,
+                        ProbeKind& reader)
+{
+    ProbeThread modern(ModernProbe, target, options.timeout);
+    ProbeOutcome classic = ClassicProbe(target, options.timeout, stop.Wake());
+    reader = ProbeKind::Classic;
+    // Otherwise the modern probe's outcome cannot count: its destructor wakes it.
+    if (!CallsForModernProbe(classic.status))
+        return classic;
+    ProbeOutcome outcome = modern.Await(stop);
+    if (outcome.status != ProbeOk && outcome.status != ProbeStopped)
+        return classic;
+    reader = ProbeKind::Modern;
+    return outcome;
+}
+
 } // namespace
 
 ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
 {
-    ProbeOutcome outcome = RunProbe(ClassicProbe, target, options, stop);
     ProbeKind reader = ProbeKind::Classic;
-    if (!options.classicOnly && CallsForModernProbe(outcome.status)) {
-        ProbeOutcome modern = RunProbe(ModernProbe, target, options, stop);
-        // When the modern probe fails too, the classic probe's code stays; a stop
-        // is not the server's answer, so it wins.
-        if (modern.status == ProbeOk || modern.status == ProbeStopped) {
-            outcome = std::move(modern);
-            reader = ProbeKind::Modern;
-        }
-    }
+    // Once the stop has been requested no probe connects.
+    ProbeOutcome outcome = stop.Requested()     ? ProbeOutcome::Failed(ProbeStopped)
+                           : options.classicOnly ? ClassicProbe(target, options.timeout, stop.Wake())
+                                                 : RaceProbes(target, options, stop, reader);
     ScanResult result;
     result.target = target;
     result.addressText = FormatDottedAddress(target.address);

@@ -6,12 +6,13 @@
 #include <chrono>
 
 struct ScanOptions {
-    bool classicOnly = false;                   // skip the second, modern probe
-    std::chrono::milliseconds timeout{5000};    // bounds each probe's conversation
+    bool classicOnly = false;                   // run the classic probe alone
+    std::chrono::milliseconds timeout{5000};    // bounds each probe's conversation; both run at once
 };
 
-// ScanHost probes one target with the classic hello and, when the server refuses
-// it as servers of today do, once more with the modern one. It writes the
+// ScanHost probes one target with the classic hello and, on a second connection
+// at the same time, with the modern one, whose certificate counts when the
+// server refuses the classic hello as servers of today do. It writes the
 // address's certificate cache file and nothing else; a stop request wakes a
 // probe in flight, which then ends with ProbeStopped.
 ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop);

@@ -24,6 +24,31 @@ constexpr uint16_t CipherSuites[] = {
     0x00ff,
 };
 
+// The plain hello's suites: those above a TLS 1.2 server may choose, less ChaCha20.
+constexpr uint16_t PlainCipherSuites[] = {
+    0xc02b, 0xc02f, 0xc02c, 0xc030,
+    0xc023, 0xc027, 0xc009, 0xc013, 0xc024, 0xc028, 0xc00a, 0xc014,
+    0x009e, 0x009f, 0x0067, 0x006b, 0x0033, 0x0039,
+    0x009c, 0x009d, 0x003c, 0x003d, 0x002f, 0x0035,
+    0x000a,
+    0x00ff,
+};
+
+// One row per HelloKind, in its order.
+struct HelloProfile {
+    std::span<const uint16_t> cipherSuites;
+    bool tls13; // offers TLS 1.3: key shares, groups, signature algorithms, versions
+};
+const HelloProfile Profiles[] = {
+    {CipherSuites, true},
+    {PlainCipherSuites, false},
+};
+
+const HelloProfile& ProfileOf(HelloKind kind)
+{
+    return Profiles[static_cast<size_t>(kind)];
+}
+
 constexpr uint16_t SupportedGroups[] = {
     tls::GroupX25519,    tls::GroupSecp256r1, tls::GroupSecp384r1, tls::GroupSecp521r1,
     tls::GroupX448,      tls::GroupFfdhe2048, tls::GroupFfdhe3072, tls::GroupFfdhe4096,
@@ -78,15 +103,19 @@ void PutListExtension(ByteWriter& writer, uint16_t type, std::span<const uint16_
 
 } // namespace
 
-std::unique_ptr<ModernHello> ModernHello::Create(const std::string& serverName)
+std::unique_ptr<ModernHello> ModernHello::Create(const std::string& serverName, HelloKind kind)
 {
     std::unique_ptr<ModernHello> hello(new ModernHello());
+    hello->m_kind = kind;
     if (serverName.size() <= MaxServerNameLength) {
         hello->m_serverName = serverName;
     }
     if (RAND_bytes(hello->m_random.data(), static_cast<int>(hello->m_random.size())) != 1 ||
         RAND_bytes(hello->m_sessionId.data(), static_cast<int>(hello->m_sessionId.size())) != 1) {
         return nullptr;
+    }
+    if (!ProfileOf(kind).tls13) {
+        return hello;
     }
     for (uint16_t group : FirstShareGroups) {
         std::unique_ptr<KeyShare> share = KeyShare::Generate(group);
@@ -100,6 +129,9 @@ std::unique_ptr<ModernHello> ModernHello::Create(const std::string& serverName)
 
 bool ModernHello::Retry(uint16_t group, std::span<const uint8_t> cookie)
 {
+    if (!ProfileOf(m_kind).tls13) {
+        return false;
+    }
     if (group != 0) {
         // A server may only ask for a group that was offered and not yet shared.
         if (std::find(std::begin(SupportedGroups), std::end(SupportedGroups), group) == std::end(SupportedGroups) ||
@@ -137,14 +169,21 @@ std::vector<uint8_t> ModernHello::Message() const
     writer.Open8();
     writer.PutBytes(m_sessionId);
     writer.Close();
+    const HelloProfile& profile = ProfileOf(m_kind);
     writer.Open16();
-    for (uint16_t suite : CipherSuites) {
+    for (uint16_t suite : profile.cipherSuites) {
         writer.PutU16(suite);
     }
     writer.Close();
     writer.PutU8(1); // one compression method: none
     writer.PutU8(0);
 
+    // A plain hello without a name has no extensions, not even their empty list,
+    // which the oldest servers do not expect.
+    if (!profile.tls13 && m_serverName.empty()) {
+        writer.Close();
+        return writer.Bytes();
+    }
     writer.Open16();
     if (!m_serverName.empty()) {
         PutExtensionHeader(writer, tls::ExtensionServerName);
@@ -156,6 +195,16 @@ std::vector<uint8_t> ModernHello::Message() const
         writer.Close();
         writer.Close();
     }
+    if (profile.tls13) {
+        PutModernExtensions(writer);
+    }
+    writer.Close(); // extensions
+    writer.Close(); // handshake body
+    return writer.Bytes();
+}
+
+void ModernHello::PutModernExtensions(ByteWriter& writer) const
+{
     PutListExtension(writer, tls::ExtensionSupportedGroups, SupportedGroups, false);
     PutExtensionHeader(writer, tls::ExtensionPointFormats);
     writer.Open8();
@@ -183,9 +232,6 @@ std::vector<uint8_t> ModernHello::Message() const
         writer.Close();
         writer.Close();
     }
-    writer.Close(); // extensions
-    writer.Close(); // handshake body
-    return writer.Bytes();
 }
 
 std::vector<uint8_t> ModernHello::Record() const

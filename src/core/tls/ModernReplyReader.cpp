@@ -72,6 +72,7 @@ ReplyStep ModernReplyReader::ReadRecord(const ReceivedRecord& record)
         if (record.type == tls::ContentChangeCipherSpec && m_stage == Stage::RetriedServerHello) {
             return {};
         }
+        m_alertFirst = record.type == tls::ContentAlert && m_stage == Stage::ServerHello && m_handshake.Empty();
         return ReplyStep::Fail(ProbeNotServerHello);
     case Stage::Tls12:
         if (record.type == tls::ContentHandshake) {
@@ -129,6 +130,8 @@ ReplyStep ModernReplyReader::AcceptRetryRequest(const ServerHello& serverHello, 
     return {ReplyStep::SendRetry};
 }
 
+// The session id echo is not checked: the keys come from the transcript as
+// received, so a wrong echo changes nothing in the certificate that is read.
 ReplyStep ModernReplyReader::StartTls13(const ServerHello& serverHello, std::span<const uint8_t> message)
 {
     const Tls13CipherSuite* suite = FindTls13CipherSuite(serverHello.cipherSuite);

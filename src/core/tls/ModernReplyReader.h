@@ -40,6 +40,9 @@ public:
     const std::vector<uint8_t>& RetryRecord() const { return m_retryRecord; }
     // Certificate returns the first certificate's DER after Feed found it.
     const std::vector<uint8_t>& Certificate() const;
+    // TurnedAway tells whether the server sent nothing, or an alert as its first
+    // record: how servers that do not know the hello's extensions refuse it.
+    bool TurnedAway() const { return m_received == 0 || m_alertFirst; }
     // ChosenHello returns the ServerHello the reader went on with (not a retry
     // request); nothing before one was accepted.
     const std::optional<ServerHello>& ChosenHello() const { return m_chosenHello; }
@@ -63,5 +66,6 @@ private:
     std::optional<Tls13FlightReader> m_tls13Flight;
     std::optional<ServerHello> m_chosenHello;
     uint16_t m_retrySuite = 0;
+    bool m_alertFirst = false;
     std::vector<uint8_t> m_retryRecord;
 };

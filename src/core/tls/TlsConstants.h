@@ -47,7 +47,8 @@ constexpr uint16_t SuiteAes128GcmSha256 = 0x1301;
 constexpr uint16_t SuiteAes256GcmSha384 = 0x1302;
 constexpr uint16_t SuiteChaCha20Poly1305Sha256 = 0x1303;
 
-// A record fragment is at most 2^14 bytes, plus the expansion a cipher may add.
-constexpr uint16_t MaxRecordLength = 16384 + 2048;
+// A record fragment is at most 2^14 bytes, plus the 256 bytes TLS 1.3 protection
+// may add; the records read before TLS 1.2's ChangeCipherSpec are plain text.
+constexpr uint16_t MaxRecordLength = 16384 + 256;
 
 } // namespace tls

@@ -255,21 +255,24 @@ TEST_F(ModernPeer, Tls13ServerHandsOverALargeCertificateWhole)
     EXPECT_EQ(result.protocolVersion, 0x0304);
 }
 
-TEST_F(ModernPeer, ClassicServersAreAskedOnceAndClassicOnlyAsksOnce)
+// Both probes ask every server at once; the classic answer wins where there is
+// one, and classic only asks once.
+TEST_F(ModernPeer, ClassicServersAnswerTheClassicProbeAndClassicOnlyAsksOnce)
 {
     struct Case {
         const char* label;
         std::string priority;
         bool classicOnly;
         std::string status;
-        int connections;
+        ProbeKind probe;
     };
     const Case cases[] = {
         {"legacy server answers the classic hello", "NORMAL:+VERS-TLS1.0:+3DES-CBC:+ARCFOUR-128:+MD5:+RSA", false,
-         StatusValid, 1},
+         StatusValid, ProbeKind::Classic},
         {"TLS 1.2 server, classic only", "NORMAL:-VERS-ALL:+VERS-TLS1.2", true,
-         "Error: Improper response received from this host", 1},
-        {"TLS 1.2 server, asked again", "NORMAL:-VERS-ALL:+VERS-TLS1.2", false, StatusValid, 2},
+         "Error: Improper response received from this host", ProbeKind::None},
+        {"TLS 1.2 server answers the modern hello", "NORMAL:-VERS-ALL:+VERS-TLS1.2", false, StatusValid,
+         ProbeKind::Modern},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
@@ -278,7 +281,11 @@ TEST_F(ModernPeer, ClassicServersAreAskedOnceAndClassicOnlyAsksOnce)
         CountingRelay relay(peer.Port());
         ScanOptions options;
         options.classicOnly = testCase.classicOnly;
-        EXPECT_EQ(Scan("127.0.0.1", relay.Port(), options).statusText, testCase.status);
-        EXPECT_EQ(relay.Connections(), testCase.connections);
+        const ScanResult result = Scan("127.0.0.1", relay.Port(), options);
+        EXPECT_EQ(result.statusText, testCase.status);
+        EXPECT_EQ(result.probe, testCase.probe);
+        if (testCase.classicOnly) {
+            EXPECT_EQ(relay.Connections(), 1);
+        }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -21,19 +22,7 @@ constexpr std::chrono::milliseconds ShortTimeout{500};
 
 Bytes MakeCertificate()
 {
-    CertificateRequest request;
-    request.subject = {{"CN", "modern.probe.test"}};
-    request.notBefore = UtcTime(2021, 6, 7);
-    request.notAfter = UtcTime(2096, 5, 4);
-    request.key = KeyKind::EcP256;
-    return TestCertificate::Make(request).Der();
-}
-
-Bytes Tls12Reply(const Bytes& certificate)
-{
-    const Bytes serverHello = TlsHandshake(2, Concat({{3, 3}, Filler(32, 0x11), {0}, {0xc0, 0x2b}, {0}}));
-    return Concat({TlsRecord(22, serverHello, 0x0303),
-                   TlsRecord(22, CertificateMessage(certificate, static_cast<uint32_t>(certificate.size())), 0x0303)});
+    return EcLeafDer("modern.probe.test", UtcTime(2021, 6, 7), UtcTime(2096, 5, 4));
 }
 
 ProbeOutcome RunModernProbe(uint16_t port, const std::string& serverName)
@@ -49,7 +38,7 @@ ProbeOutcome RunModernProbe(uint16_t port, const std::string& serverName)
 TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
 {
     const Bytes certificate = MakeCertificate();
-    const Bytes reply = Tls12Reply(certificate);
+    const Bytes reply = ClearReply(0x0303, certificate);
     const Bytes firstPart(reply.begin(), reply.begin() + 300);
     const Bytes rest(reply.begin() + 300, reply.end());
     struct Case {
@@ -57,20 +46,21 @@ TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
         std::vector<ServerStep> script;
         int status;
         bool helloRead; // the ServerHello arrived
+        int connections; // 2 when the server turned the modern hello away
     };
     const Case cases[] = {
         {"reply in two segments",
          {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::PauseFor(50ms),
           ServerStep::SendBytes(rest), ServerStep::PauseFor(200ms)},
-         ProbeOk, true},
+         ProbeOk, true, 1},
         {"peer stalls after part of the reply",
-         {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::Hold()}, ProbeTimedOutReceive, true},
+         {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::Hold()}, ProbeTimedOutReceive, true, 1},
         {"peer closes mid-record", {ServerStep::Read(100), ServerStep::SendBytes(firstPart), ServerStep::CloseConnection()},
-         ProbeCertificateIncomplete, true},
+         ProbeCertificateIncomplete, true, 1},
         {"peer closes without a word", {ServerStep::Read(100), ServerStep::CloseConnection()}, ProbeReplyTooShort,
-         false},
-        {"peer resets", {ServerStep::Read(100), ServerStep::ResetConnection()}, ProbeReceiveFailed, false},
-        {"silent peer", {ServerStep::Hold()}, ProbeTimedOutReceive, false},
+         false, 2},
+        {"peer resets", {ServerStep::Read(100), ServerStep::ResetConnection()}, ProbeReceiveFailed, false, 2},
+        {"silent peer", {ServerStep::Hold()}, ProbeTimedOutReceive, false, 1},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
@@ -80,10 +70,66 @@ TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
         EXPECT_EQ(outcome.certificate, testCase.status == ProbeOk ? certificate : Bytes{});
         EXPECT_EQ(outcome.protocolVersion, testCase.helloRead ? std::optional<uint16_t>(0x0303) : std::nullopt);
         EXPECT_EQ(outcome.cipherSuite, testCase.helloRead ? std::optional<uint16_t>(0xc02b) : std::nullopt);
+        EXPECT_EQ(server.AcceptedConnections(), testCase.connections);
 
         const std::optional<ParsedClientHello> hello = ParsedClientHello::Parse(server.Received(0));
         ASSERT_TRUE(hello.has_value());
         EXPECT_EQ(hello->ServerName(), "localhost");
+    }
+}
+
+// IntolerantAnswers turns away, by refusal, every hello with an extension other
+// than the server name, and answers the others as a TLS 1.0 server.
+FakeServer::ScriptChooser IntolerantAnswers(ServerStep refusal, const Bytes& certificate)
+{
+    return [=](const std::vector<uint8_t>& record) {
+        const std::optional<ParsedClientHello> hello = ParsedClientHello::Parse(record);
+        const bool plain = hello && std::all_of(hello->extensionOrder.begin(), hello->extensionOrder.end(),
+                                                [](uint16_t type) { return type == 0; });
+        if (!plain)
+            return std::vector<ServerStep>{refusal};
+        return std::vector<ServerStep>{ServerStep::SendBytes(ClearReply(0x0301, certificate)),
+                                       ServerStep::PauseFor(200ms)};
+    };
+}
+
+// A server that chokes on TLS 1.3's extensions gets the plain hello on a second
+// connection, whichever way it refused the first.
+TEST(ModernProbe, VersionIntolerantServersAnswerThePlainHello)
+{
+    const Bytes certificate = MakeCertificate();
+    struct Case {
+        const char* label;
+        ServerStep refusal;
+        std::string serverName;
+    };
+    const Case cases[] = {
+        {"close", ServerStep::CloseConnection(), "intolerant.test"},
+        {"reset", ServerStep::ResetConnection(), "intolerant.test"},
+        {"alert", ServerStep::SendBytes(TlsRecord(21, {2, 70})), ""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        FakeServer server(IntolerantAnswers(testCase.refusal, certificate));
+        const ProbeOutcome outcome = RunModernProbe(server.Port(), testCase.serverName);
+        EXPECT_EQ(outcome.status, ProbeOk);
+        EXPECT_EQ(outcome.certificate, certificate);
+        EXPECT_EQ(outcome.protocolVersion, 0x0301);
+        ASSERT_EQ(server.AcceptedConnections(), 2);
+
+        const std::optional<ParsedClientHello> hello = ParsedClientHello::Parse(server.Received(1));
+        ASSERT_TRUE(hello.has_value());
+        EXPECT_EQ(hello->clientVersion, 0x0303);
+        EXPECT_EQ(hello->extensions.count(43), 0u); // supported_versions
+        EXPECT_EQ(hello->extensions.count(51), 0u); // key_share
+        EXPECT_EQ(hello->ServerName(),
+                  testCase.serverName.empty() ? std::nullopt : std::optional<std::string>(testCase.serverName));
+        EXPECT_TRUE(std::find(hello->cipherSuites.begin(), hello->cipherSuites.end(), 0xc02f) !=
+                    hello->cipherSuites.end());
+        EXPECT_TRUE(std::find(hello->cipherSuites.begin(), hello->cipherSuites.end(), 0x002f) !=
+                    hello->cipherSuites.end());
+        EXPECT_TRUE(std::find(hello->cipherSuites.begin(), hello->cipherSuites.end(), 0x1301) ==
+                    hello->cipherSuites.end());
     }
 }
 
@@ -106,8 +152,8 @@ TEST(ModernProbe, AWakeEndsTheProbeAsStopped)
     EXPECT_EQ(outcome.status, ProbeStopped);
 }
 
-// The second probe follows only the codes by which a server of today refuses the
-// classic hello; its own failure leaves the classic probe's code and text.
+// The modern probe counts only after the codes by which a server of today refuses
+// the classic hello; its own failure leaves the classic probe's code and text.
 TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
 {
     const Bytes alert = TlsRecord(21, {2, 70}, 0x0303);
@@ -119,14 +165,13 @@ TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
         std::string status;
         int connections;
     };
-    // The alert is a short reply (5) to the classic hello and no ServerHello (6) to the modern one.
+    // The alert is a short reply (5) to the classic hello and no ServerHello (6) to
+    // the modern hello and to the plain one that follows.
     const Case cases[] = {
         {"alert to both hellos", {ServerStep::Read(70), ServerStep::SendBytes(alert), ServerStep::CloseConnection()},
-         false, ProbeReplyTooShort, "Error: Improper response received from this host", 2},
+         false, ProbeReplyTooShort, "Error: Improper response received from this host", 3},
         {"alert, classic only", {ServerStep::Read(70), ServerStep::SendBytes(alert), ServerStep::CloseConnection()},
          true, ProbeReplyTooShort, "Error: Improper response received from this host", 1},
-        {"silent host is not asked again", {ServerStep::Hold()}, false, ProbeTimedOutReceive,
-         "Remote host did not respond in time", 1},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -18,12 +19,7 @@ using namespace std::chrono_literals;
 
 Bytes MakeCertificate(const std::string& commonName)
 {
-    CertificateRequest request;
-    request.subject = {{"CN", commonName}};
-    request.notBefore = UtcTime(2020, 2, 29, 12);
-    request.notAfter = UtcTime(2099, 12, 31, 23, 59, 59);
-    request.key = KeyKind::EcP256;
-    return TestCertificate::Make(request).Der();
+    return EcLeafDer(commonName, UtcTime(2020, 2, 29, 12), UtcTime(2099, 12, 31, 23, 59, 59));
 }
 
 // CertificateScript answers the classic hello with certificate after pause.
@@ -33,6 +29,33 @@ std::vector<ServerStep> CertificateScript(const Bytes& certificate, std::chrono:
         22, Concat({ServerHelloMessage(70), CertificateMessage(certificate, static_cast<uint32_t>(certificate.size()))}));
     return {ServerStep::Read(70), ServerStep::PauseFor(pause), ServerStep::SendBytes(reply),
             ServerStep::PauseFor(200ms)};
+}
+
+// LegacyAnswers answers the classic hello (whose record is 70 bytes long) with
+// classicCertificate after pause, and the modern hello with modernCertificate at once.
+FakeServer::ScriptChooser LegacyAnswers(const Bytes& classicCertificate, const Bytes& modernCertificate,
+                                        std::chrono::milliseconds pause)
+{
+    return [=](const std::vector<uint8_t>& hello) {
+        if (hello.size() == 70) {
+            std::vector<ServerStep> script = CertificateScript(classicCertificate, pause);
+            script.erase(script.begin()); // the hello has arrived
+            return script;
+        }
+        return std::vector<ServerStep>{ServerStep::SendBytes(ClearReply(0x0303, modernCertificate)),
+                                       ServerStep::PauseFor(200ms)};
+    };
+}
+
+// ModernOnlyAnswers refuses the classic hello with an alert and answers the modern one.
+FakeServer::ScriptChooser ModernOnlyAnswers(const Bytes& certificate)
+{
+    return [=](const std::vector<uint8_t>& hello) {
+        if (hello.size() == 70)
+            return std::vector<ServerStep>{ServerStep::SendBytes(TlsRecord(21, {2, 70})), ServerStep::CloseConnection()};
+        return std::vector<ServerStep>{ServerStep::SendBytes(ClearReply(0x0303, certificate)),
+                                       ServerStep::PauseFor(200ms)};
+    };
 }
 
 ResultRow ValidRow(const std::string& subject, int port)
@@ -61,7 +84,7 @@ TEST(ScanHost, ResultNamesItsTargetAndTheRowsShowIt)
     EXPECT_EQ(FinishedRow(result), ValidRow("scan.test", target.port));
     EXPECT_EQ(ScanningRow(target), (ResultRow{"127.0.0.1", std::to_string(target.port), "", "", "",
                                               "Scanning for SSL certificate..."}));
-    EXPECT_EQ(server.AcceptedConnections(), 1);
+    EXPECT_EQ(result.probe, ProbeKind::Classic);
 }
 
 // Nothing is shared between scans: each result holds its own server's certificate,
@@ -126,5 +149,41 @@ TEST(ScanHost, AStopEndsTheScanAsStopped)
         EXPECT_EQ(FinishedRow(result), (ResultRow{"127.0.0.1", std::to_string(server.Port()), "", "", "",
                                                   "Scan stopped"}));
         EXPECT_EQ(server.AcceptedConnections(), c.connections);
+    }
+}
+
+// Both probes start at once; the result is what asking one after the other
+// decided: the classic certificate wins even when the modern one came first, the
+// modern certificate counts after a refusal, and a silent host gives the classic
+// probe's time-out.
+TEST(ScanHost, BothProbesRaceAndTheClassicAnswerWins)
+{
+    const Bytes classicCertificate = MakeCertificate("classic.test");
+    const Bytes modernCertificate = MakeCertificate("modern.test");
+    struct Case {
+        const char* label;
+        std::unique_ptr<FakeServer> server;
+        int status;
+        ProbeKind probe;
+        Bytes certificate;
+    };
+    Case cases[] = {
+        {"both answer, the classic one later",
+         std::make_unique<FakeServer>(LegacyAnswers(classicCertificate, modernCertificate, 300ms)), ProbeOk,
+         ProbeKind::Classic, classicCertificate},
+        {"the classic hello refused", std::make_unique<FakeServer>(ModernOnlyAnswers(modernCertificate)), ProbeOk,
+         ProbeKind::Modern, modernCertificate},
+        {"silent host", std::make_unique<FakeServer>(std::vector<ServerStep>{ServerStep::Hold()}),
+         ProbeTimedOutReceive, ProbeKind::None, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ScanStop stop;
+        ScanOptions options;
+        options.timeout = 500ms;
+        const ScanResult result = ScanHost(LoopbackTarget(c.server->Port()), options, stop);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.probe, c.probe);
+        EXPECT_EQ(result.certificate, c.certificate);
     }
 }

@@ -178,3 +178,31 @@ TEST(ModernHello, RetryRefusesAGroupNotOfferedOrAlreadyShared)
         EXPECT_EQ(ParseHello(*hello).KeyShares(), before.KeyShares());
     }
 }
+
+// The plain hello is what a server that chokes on TLS 1.3 still takes: TLS 1.2
+// at most, the name as its only extension (no extension list at all without
+// one), the ECDHE, DHE and RSA suites over GCM and CBC, and never a retry.
+TEST(ModernHello, PlainHelloOffersTls12AndTheNameAlone)
+{
+    const std::pair<const char*, std::string> cases[] = {{"by name", "plain.test"}, {"by address", ""}};
+    for (const auto& [label, serverName] : cases) {
+        SCOPED_TRACE(label);
+        std::unique_ptr<ModernHello> hello = ModernHello::Create(serverName, HelloKind::Plain);
+        ASSERT_NE(hello, nullptr);
+        const ParsedClientHello parsed = ParseHello(*hello);
+        EXPECT_EQ(parsed.clientVersion, 0x0303);
+        EXPECT_EQ(parsed.extensionOrder, serverName.empty() ? std::vector<uint16_t>{} : std::vector<uint16_t>{0});
+        if (serverName.empty()) {
+            // The last suite, then the null compression method, and nothing after.
+            EXPECT_EQ(std::vector<uint8_t>(parsed.message.end() - 4, parsed.message.end()),
+                      (std::vector<uint8_t>{0x00, 0xff, 1, 0}));
+        }
+        EXPECT_EQ(parsed.cipherSuites,
+                  (std::vector<uint16_t>{0xc02b, 0xc02f, 0xc02c, 0xc030, 0xc023, 0xc027, 0xc009, 0xc013, 0xc024,
+                                         0xc028, 0xc00a, 0xc014, 0x009e, 0x009f, 0x0067, 0x006b, 0x0033, 0x0039,
+                                         0x009c, 0x009d, 0x003c, 0x003d, 0x002f, 0x0035, 0x000a, 0x00ff}));
+        EXPECT_EQ(hello->ShareFor(0x001d), nullptr);
+        EXPECT_FALSE(hello->Retry(0x0018, {}));
+        EXPECT_FALSE(hello->Retry(0, std::vector<uint8_t>{1, 2, 3}));
+    }
+}
