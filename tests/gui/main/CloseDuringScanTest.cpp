@@ -37,8 +37,10 @@ void CloseDuringScanTest::closingDuringAScanEndsTheProgramAtOnce()
     ApplicationChild program;
     program.Start({QString::number(peer.Port())});
 
-    // Close once the probe has sent its hello and waits for the answer.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.AcceptedConnections() == 1 && peer.Received(0).size() == 70, LimitMs);
+    // Close once both probes have sent their hellos and wait for the answers.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.AcceptedConnections() == 2 && peer.Received(0).size() >= 70 &&
+                                 peer.Received(1).size() >= 70,
+                             LimitMs);
     QElapsedTimer sinceClose;
     sinceClose.start();
     program.RequestClose();

@@ -21,6 +21,9 @@ std::vector<ServerStep> SilentPeer()
     return {ServerStep::Read(70), ServerStep::Hold()};
 }
 
+// The classic and the modern hello go out together, each on a connection of its own.
+constexpr int ConnectionsPerScan = 2;
+
 }
 
 // The Stop Scan request and closing the window while a scan waits on a silent peer.
@@ -64,7 +67,7 @@ void ScanStopTest::StartScanOfSilentPeer()
 {
     Find<QPushButton>("m_startButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(Find<QPushButton>("m_startButton")->text(), QString("Stop Scan"), ScanLimitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->AcceptedConnections(), 1, ScanLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->AcceptedConnections(), ConnectionsPerScan, ScanLimitMs);
 }
 
 void ScanStopTest::stopPressSavesNothingAndStartsNoSecondScan_data()
@@ -101,7 +104,7 @@ void ScanStopTest::stopPressSavesNothingAndStartsNoSecondScan()
     QCOMPARE(RowTexts(list, 0),
              QStringList({"127.0.0.1", QString::number(m_peer->Port()), "", "", "",
                           "Remote host did not respond in time"}));
-    QCOMPARE(m_peer->AcceptedConnections(), 1);
+    QCOMPARE(m_peer->AcceptedConnections(), ConnectionsPerScan);
     QCOMPARE(StoredSettingsNow(), storedAtStart);
 }
 
@@ -142,8 +145,8 @@ void ScanStopTest::secondPressAtOnceStopsTheScanAndStartsNoOther()
     QTRY_COMPARE_WITH_TIMEOUT(startButton->text(), QString("Start Scan"), ScanLimitMs);
     QCOMPARE(scanning.count(), 2);
     // The stop request may come before the scan connects or after; either way
-    // there is one scan, so at most one connection and one row.
-    QVERIFY(m_peer->AcceptedConnections() <= 1);
+    // there is one scan, so at most its two connections and one row.
+    QVERIFY(m_peer->AcceptedConnections() <= ConnectionsPerScan);
     QVERIFY(Find<QTreeWidget>("m_resultsList")->topLevelItemCount() <= 1);
 }
 
@@ -151,17 +154,17 @@ void ScanStopTest::closingDuringAScanLeavesTheScanNothingToTouch()
 {
     const Threads beforeScan = PlainThreads();
     StartScanOfSilentPeer();
-    // The peer's connection thread runs once the hello has arrived.
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->Received(0).size(), std::size_t{70}, ScanLimitMs);
+    // The peer's connection threads run once both hellos have arrived.
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->Received(0).size() >= 70 && m_peer->Received(1).size() >= 70, ScanLimitMs);
     Dialog().close();
     DestroyDialog();
 
     // The scan thread ends after the probe's time-out; every call it makes into the
     // window after the close is turned away, so it touches no freed widget. Of the
-    // threads started with the scan, the peer's connection, which holds until the
-    // peer stops, is left.
-    QVERIFY(ThreadsStartedSince(beforeScan).size() >= 2);
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadsStartedSince(beforeScan).size(), qsizetype(1), ScanLimitMs);
+    // threads started with the scan, the peer's connections, which hold until the
+    // peer stops, are left.
+    QVERIFY(ThreadsStartedSince(beforeScan).size() > ConnectionsPerScan);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadsStartedSince(beforeScan).size(), qsizetype(ConnectionsPerScan), ScanLimitMs);
 }
 
 QTEST_MAIN(ScanStopTest)
