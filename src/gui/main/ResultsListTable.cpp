@@ -80,15 +80,11 @@ int ResultsListTable::AppendScanRow(const ResultRow& cells)
 
 void ResultsListTable::FinishScanRow(int row, const ScanResult& result)
 {
+    // Address and port stand since the row was added; the status comes last.
     const ResultRow cells = FinishedRow(result);
-    if (result.facts) {
-        if (result.facts->subject) {
-            SetCell(row, ColumnSubject, cells[ColumnSubject]);
-        }
-        SetCell(row, ColumnIssueDate, cells[ColumnIssueDate]);
-        SetCell(row, ColumnExpiryDate, cells[ColumnExpiryDate]);
+    for (int column = ColumnSubject; column < ResultColumnCount; ++column) {
+        SetCell(row, column, cells[column]);
     }
-    SetCell(row, ColumnStatus, cells[ColumnStatus]);
     m_gate->Run([&] {
         if (IsCell(m_list, row, ColumnAddress) && !result.certificate.empty()) {
             const QByteArray bytes(reinterpret_cast<const char*>(result.certificate.data()),
