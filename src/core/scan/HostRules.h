@@ -33,6 +33,8 @@ const char* HostTextErrorMessage(HostTextError error);
 int ReadPortText(const std::string& portText);
 // IsPortInRange tells whether a port can be connected to: 1 to 65535.
 bool IsPortInRange(int port);
+// PortRangeMessage is the message box text of a port outside 1 to 65535.
+inline constexpr const char* PortRangeMessage = "The port must be a number from 1 to 65535.";
 // ReadCheckedPortText reads a port text as ReadPortText does and refuses a
 // value outside 1 to 65535, which would otherwise wrap to another port.
 std::optional<int> ReadCheckedPortText(const std::string& portText);
