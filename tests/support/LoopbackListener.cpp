@@ -31,10 +31,34 @@ int ListenOnLoopback(int backlog, const char* owner, uint16_t& port)
     return listener;
 }
 
+sockaddr_in6 Ipv6LoopbackAddress(uint16_t port)
+{
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    address.sin6_port = htons(port);
+    return address;
+}
+
+int ListenOnIpv6Loopback(uint16_t& port)
+{
+    const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address = Ipv6LoopbackAddress(0);
+    socklen_t size = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (listener >= 0)
+            close(listener);
+        return -1;
+    }
+    port = ntohs(address.sin6_port);
+    return listener;
+}
+
 ScanTarget LoopbackTarget(int port)
 {
     ScanTarget target;
-    target.address = INADDR_LOOPBACK;
+    target.address = IpAddress::FromIpv4(INADDR_LOOPBACK);
     target.port = port;
     return target;
 }

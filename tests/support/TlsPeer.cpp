@@ -30,15 +30,23 @@ bool TakesPortZero(const std::string& program)
     return program == "openssl";
 }
 
-bool AcceptsConnections(uint16_t port)
+bool Connects(int family, const sockaddr* address, socklen_t size)
 {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = LoopbackAddress(port);
-    const bool connected = descriptor >= 0
-        && connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int descriptor = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = descriptor >= 0 && connect(descriptor, address, size) == 0;
     if (descriptor >= 0)
         close(descriptor);
     return connected;
+}
+
+// AcceptsConnections tells whether the port takes connections on 127.0.0.1 or,
+// for a server told to listen there only, on ::1.
+bool AcceptsConnections(uint16_t port)
+{
+    const sockaddr_in ipv4 = LoopbackAddress(port);
+    const sockaddr_in6 ipv6 = Ipv6LoopbackAddress(port);
+    return Connects(AF_INET, reinterpret_cast<const sockaddr*>(&ipv4), sizeof ipv4)
+        || Connects(AF_INET6, reinterpret_cast<const sockaddr*>(&ipv6), sizeof ipv6);
 }
 
 struct Listener {

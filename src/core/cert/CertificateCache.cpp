@@ -1,7 +1,8 @@
 #include "cert/CertificateCache.h"
 
-#include "util/UserCacheFolder.h"
+#include "net/IpAddress.h"
 #include "scan/HostRules.h"
+#include "util/UserCacheFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +11,12 @@ namespace {
 
 constexpr const char* CacheFolderName = "Vantorel";
 
-// IsAddressFileName accepts only dotted address text, so that a name can never
-// leave the cache folder.
+// IsAddressFileName accepts only dotted address text and IPv6 literals (hex
+// digits, colons and points), so that a name can never leave the cache folder.
 bool IsAddressFileName(const std::string& addressText)
 {
-    return !addressText.empty() && addressText.front() != '.' && IsDottedAddressText(addressText);
+    return (!addressText.empty() && addressText.front() != '.' && IsDottedAddressText(addressText))
+        || IsIpv6AddressText(addressText);
 }
 
 int OpenCacheFile(const std::string& addressText, int flags)

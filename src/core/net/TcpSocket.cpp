@@ -2,9 +2,7 @@
 
 #include "net/WakeEvent.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,10 +29,10 @@ TcpSocket::~TcpSocket()
     Close();
 }
 
-bool TcpSocket::Open()
+bool TcpSocket::Open(AddressFamily family)
 {
     Close();
-    m_descriptor = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_descriptor = socket(family == AddressFamily::IPv4 ? AF_INET : AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     return m_descriptor >= 0;
 }
 
@@ -66,16 +64,14 @@ SocketResult TcpSocket::WaitUntilReady(short events, Deadline deadline, const Wa
     }
 }
 
-SocketResult TcpSocket::Connect(uint32_t address, uint16_t port, Deadline deadline,
+SocketResult TcpSocket::Connect(const IpAddress& address, uint16_t port, Deadline deadline,
                                 const WakeEvent* wake)
 {
     if (m_descriptor < 0)
         return SocketResult::Failed;
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    target.sin_addr.s_addr = htonl(address);
-    if (connect(m_descriptor, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0)
+    sockaddr_storage target{};
+    const socklen_t size = address.SocketAddress(port, target);
+    if (connect(m_descriptor, reinterpret_cast<const sockaddr*>(&target), size) == 0)
         return SocketResult::Done;
     if (errno != EINPROGRESS && errno != EINTR)
         return SocketResult::Failed;
@@ -83,8 +79,8 @@ SocketResult TcpSocket::Connect(uint32_t address, uint16_t port, Deadline deadli
     if (waited != SocketResult::Done)
         return waited;
     int error = 0;
-    socklen_t size = sizeof error;
-    if (getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+    socklen_t errorSize = sizeof error;
+    if (getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &errorSize) != 0 || error != 0)
         return SocketResult::Failed;
     return SocketResult::Done;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/IpAddress.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,7 @@ using SocketClock = std::chrono::steady_clock;
 using Deadline = SocketClock::time_point;
 inline constexpr Deadline NoDeadline = Deadline::max();
 
-// TcpSocket is a non-blocking IPv4 TCP socket whose calls wait with poll until
+// TcpSocket is a non-blocking IPv4 or IPv6 TCP socket whose calls wait with poll until
 // they can proceed, a deadline passes or a wake event is signalled. Closing a
 // socket does not release a thread blocked on it; the wake event does.
 class TcpSocket {
@@ -30,14 +32,14 @@ public:
     TcpSocket(const TcpSocket&) = delete;
     TcpSocket& operator=(const TcpSocket&) = delete;
 
-    // Open creates the socket; false when the system refuses one.
-    bool Open();
+    // Open creates a socket of the family; false when the system refuses one.
+    bool Open(AddressFamily family);
     // IsOpen tells whether the socket holds a descriptor.
     bool IsOpen() const { return m_descriptor >= 0; }
     // Close releases the descriptor; closing a closed socket does nothing.
     void Close();
-    // Connect connects to an IPv4 address (host byte order) and port.
-    SocketResult Connect(uint32_t address, uint16_t port, Deadline deadline, const WakeEvent* wake);
+    // Connect connects to an address of the socket's family and port.
+    SocketResult Connect(const IpAddress& address, uint16_t port, Deadline deadline, const WakeEvent* wake);
     // Send makes one send call with what the socket accepts; sent tells how much.
     SocketResult Send(const void* data, size_t size, size_t& sent, Deadline deadline,
                       const WakeEvent* wake);

@@ -12,7 +12,7 @@ constexpr const char* StatusScanning = "Scanning for SSL certificate...";
 ResultRow ScanningRow(const ScanTarget& target)
 {
     ResultRow row;
-    row[ColumnAddress] = FormatDottedAddress(target.address);
+    row[ColumnAddress] = target.address.Text();
     row[ColumnPort] = std::to_string(target.port);
     row[ColumnStatus] = StatusScanning;
     return row;

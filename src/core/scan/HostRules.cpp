@@ -1,18 +1,19 @@
 #include "scan/HostRules.h"
 
+#include "net/Resolver.h"
+
 #include <arpa/inet.h>
 #include <cctype>
 #include <climits>
-#include <cstdio>
-#include <netdb.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 
 constexpr size_t MaximumDottedText = 15;
 constexpr size_t MaximumPortText = 499;
 constexpr int DefaultPort = 443;
+constexpr int LowestPort = 1;
+constexpr int HighestPort = 65535;
 
 bool IsBlank(char c)
 {
@@ -57,34 +58,29 @@ bool ConvertDottedAddress(const std::string& text, uint32_t& address)
     return true;
 }
 
-bool ResolveHostAddress(const std::string& hostName, uint32_t& address)
-{
-    addrinfo hints{};
-    hints.ai_flags = 0;
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* answer = nullptr;
-    if (getaddrinfo(hostName.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr)
-        return false;
-    address = ntohl(reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo(answer);
-    return true;
-}
-
 HostTextError ReadHostText(const std::string& hostText, ScanTarget& target)
 {
     const std::string host = TrimBlanks(hostText);
     if (host.empty())
         return HostTextError::Empty;
     if (IsDottedAddressText(host)) {
-        if (!ConvertDottedAddress(host, target.address))
+        uint32_t address = 0;
+        if (!ConvertDottedAddress(host, address))
             return HostTextError::InvalidAddress;
+        target.address = IpAddress::FromIpv4(address);
         target.serverName.clear();
         return HostTextError::None;
     }
-    if (!ResolveHostAddress(host, target.address))
+    // An address literal is no server name, so it is not sent as one.
+    if (const std::optional<IpAddress> literal = IpAddress::ReadIpv6Text(host)) {
+        target.address = *literal;
+        target.serverName.clear();
+        return HostTextError::None;
+    }
+    const std::optional<IpAddress> resolved = ResolveHostName(host);
+    if (!resolved)
         return HostTextError::LookupFailed;
+    target.address = *resolved;
     target.serverName = host;
     return HostTextError::None;
 }
@@ -126,11 +122,15 @@ int ReadPortText(const std::string& portText)
     return port == 0 ? DefaultPort : port;
 }
 
-std::string FormatDottedAddress(uint32_t address)
+bool IsPortInRange(int port)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(address >> 24 & 0xFF),
-                  static_cast<int>(address >> 16 & 0xFF), static_cast<int>(address >> 8 & 0xFF),
-                  static_cast<int>(address & 0xFF));
-    return text;
+    return port >= LowestPort && port <= HighestPort;
+}
+
+std::optional<int> ReadCheckedPortText(const std::string& portText)
+{
+    const int port = ReadPortText(portText);
+    if (!IsPortInRange(port))
+        return std::nullopt;
+    return port;
 }

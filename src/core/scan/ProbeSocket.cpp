@@ -24,7 +24,7 @@ int StatusOf(SocketResult result, int failed, int timedOut)
 
 int ProbeSocket::Connect(const ScanTarget& target, Deadline deadline)
 {
-    if (!m_socket.Open())
+    if (!m_socket.Open(target.address.Family()))
         return ProbeSocketFailed;
     return StatusOf(m_socket.Connect(target.address, static_cast<uint16_t>(target.port), deadline, &m_wake),
                     ProbeConnectFailed, ProbeTimedOutConnect);

@@ -58,7 +58,7 @@ ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const 
                                                  : RaceProbes(target, options, stop, reader);
     ScanResult result;
     result.target = target;
-    result.addressText = FormatDottedAddress(target.address);
+    result.addressText = target.address.Text();
     result.status = outcome.status;
     result.protocolVersion = outcome.protocolVersion;
     result.cipherSuite = outcome.cipherSuite;

@@ -40,7 +40,7 @@ public:
     std::optional<GivenTarget> Next();
 
 private:
-    bool OpenNextInput();
+    void OpenFile(const std::string& name);
     std::optional<std::string> NextText();
 
     std::vector<TargetInput> m_inputs;
@@ -48,6 +48,7 @@ private:
     TargetDefaults m_defaults;
     Refused m_refused;
     std::istream& m_standardInput;
+    std::string m_fileName; // the file m_lines reads
     std::unique_ptr<std::istream> m_file;
     std::istream* m_lines = nullptr;
     std::optional<TargetBlock> m_block;

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -226,7 +227,13 @@ void CMirelundDlg::OnStartScan()
         ShowErrorMessage(this, HostTextErrorMessage(error));
         return;
     }
-    target.port = ReadPortText(m_portEdit->text().toStdString());
+    // A port outside 1 to 65535 would be shown in the row while another is scanned.
+    const std::optional<int> port = ReadCheckedPortText(m_portEdit->text().toStdString());
+    if (!port) {
+        ShowErrorMessage(this, PortRangeMessage);
+        return;
+    }
+    target.port = *port;
     SaveSettings();
 
     // The button turns into Stop Scan before the thread starts, so a second press

@@ -90,13 +90,24 @@ TEST_F(CertificateCacheTest, UsesNoLinkOrSpecialFileAtTheFileName)
     fs::remove(m_folder.parent_path());
 }
 
-// Only dotted address text names a file, so no name leaves the folder.
+TEST_F(CertificateCacheTest, Ipv6AddressTextNamesAFile)
+{
+    const Bytes bytes{6, 6};
+    for (const char* name : {"::1", "2001:db8::1", "::ffff:192.0.2.1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(WriteCertificateCache(name, bytes.data(), 2), 1);
+        EXPECT_EQ(ReadFileBytes(m_folder / (std::string(name) + ".cert")), "\6\6");
+    }
+}
+
+// Only dotted address text and IPv6 literals name a file, so no name leaves the folder.
 TEST_F(CertificateCacheTest, NeverWritesOutsideTheFolder)
 {
     const Bytes bytes{9, 9, 9};
     const fs::path target = m_outside / "target";
     WriteFileBytes(target, "keep");
-    for (const char* name : {"../outside/target", "", "..", ".1", "1.2.3.4/5", "1234567890123456"}) {
+    for (const char* name : {"../outside/target", "", "..", ".1", "1.2.3.4/5", "1234567890123456", "::1/../../x",
+                             "[::1]", "::1/128", "::1%lo", "..::1", "::ffff:1.2.3.4/.."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(WriteCertificateCache(name, bytes.data(), 3), 0);
         EXPECT_TRUE(CachedCertificate(name).empty());

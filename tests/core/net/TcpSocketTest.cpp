@@ -2,19 +2,22 @@
 #include "net/WakeEvent.h"
 #include "support/FakeServer.h"
 #include "support/FullBacklogListener.h"
+#include "support/LoopbackListener.h"
 #include "support/TlsPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const uint32_t Loopback = INADDR_LOOPBACK;
+const IpAddress Loopback = IpAddress::FromIpv4(INADDR_LOOPBACK);
 
 Deadline In(std::chrono::milliseconds wait)
 {
@@ -33,7 +36,7 @@ bool Signalled(const WakeEvent& wake)
 TEST(TcpSocket, ConnectToAClosedPortFails)
 {
     TcpSocket socket;
-    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(socket.Open(AddressFamily::IPv4));
     EXPECT_EQ(socket.Connect(Loopback, FreeLoopbackPort(), In(5s), nullptr), SocketResult::Failed);
 }
 
@@ -54,7 +57,7 @@ TEST(TcpSocket, SendsAndReceivesThroughTheFakeServer)
     FakeServer server({ServerStep::Read(5), ServerStep::SendBytes({'w', 'o', 'r', 'l', 'd', '!'}),
                        ServerStep::CloseConnection()});
     TcpSocket socket;
-    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(socket.Open(AddressFamily::IPv4));
     ASSERT_EQ(socket.Connect(Loopback, server.Port(), In(5s), nullptr), SocketResult::Done);
     size_t sent = 0;
     ASSERT_EQ(socket.Send("hello", 5, sent, In(5s), nullptr), SocketResult::Done);
@@ -81,7 +84,7 @@ TEST(TcpSocket, AResetConnectionFailsTheReceive)
 {
     FakeServer server({ServerStep::Read(1), ServerStep::ResetConnection()});
     TcpSocket socket;
-    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(socket.Open(AddressFamily::IPv4));
     ASSERT_EQ(socket.Connect(Loopback, server.Port(), In(5s), nullptr), SocketResult::Done);
     size_t count = 0;
     ASSERT_EQ(socket.Send("x", 1, count, In(5s), nullptr), SocketResult::Done);
@@ -110,7 +113,7 @@ TEST(TcpSocket, BlockedCallsEndByDeadlineOrWakeEvent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TcpSocket socket;
-        ASSERT_TRUE(socket.Open());
+        ASSERT_TRUE(socket.Open(AddressFamily::IPv4));
         WakeEvent wake;
         ASSERT_TRUE(wake.IsValid());
         EXPECT_FALSE(Signalled(wake));
@@ -141,7 +144,7 @@ TEST(WakeEvent, ASignalBeforeTheWaitStillReleasesIt)
 {
     FakeServer silent({ServerStep::Hold()});
     TcpSocket socket;
-    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(socket.Open(AddressFamily::IPv4));
     ASSERT_EQ(socket.Connect(Loopback, silent.Port(), In(5s), nullptr), SocketResult::Done);
     WakeEvent wake;
     wake.Signal();
@@ -149,4 +152,36 @@ TEST(WakeEvent, ASignalBeforeTheWaitStillReleasesIt)
     size_t received = 0;
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer, received, NoDeadline, &wake), SocketResult::Woken);
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer, received, NoDeadline, &wake), SocketResult::Woken);
+}
+
+TEST(TcpSocket, ConnectsToIpv6LoopbackAndSends)
+{
+    uint16_t port = 0;
+    const int listener = ListenOnIpv6Loopback(port);
+    if (listener < 0)
+        GTEST_SKIP() << "this machine has no ::1";
+    TcpSocket socket;
+    ASSERT_TRUE(socket.Open(AddressFamily::IPv6));
+    ASSERT_EQ(socket.Connect(*IpAddress::ReadIpv6Text("::1"), port, In(5s), nullptr), SocketResult::Done);
+    size_t sent = 0;
+    ASSERT_EQ(socket.Send("six", 3, sent, In(5s), nullptr), SocketResult::Done);
+    const int accepted = accept(listener, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    char buffer[3] = {};
+    EXPECT_EQ(recv(accepted, buffer, sizeof buffer, MSG_WAITALL), 3);
+    EXPECT_EQ(std::string(buffer, 3), "six");
+    close(accepted);
+    close(listener);
+}
+
+// An address of the other family fails the connect rather than reaching some other host.
+TEST(TcpSocket, AnAddressOfTheOtherFamilyFails)
+{
+    TcpSocket ipv4;
+    ASSERT_TRUE(ipv4.Open(AddressFamily::IPv4));
+    EXPECT_EQ(ipv4.Connect(*IpAddress::ReadIpv6Text("::1"), 1, In(1s), nullptr), SocketResult::Failed);
+    TcpSocket ipv6;
+    if (!ipv6.Open(AddressFamily::IPv6))
+        GTEST_SKIP() << "this machine has no IPv6";
+    EXPECT_EQ(ipv6.Connect(Loopback, 1, In(1s), nullptr), SocketResult::Failed);
 }

@@ -28,3 +28,19 @@ TEST(ResultRow, ConnectionTextTellsVersionSuiteAndProbe)
         EXPECT_EQ(ConnectionText(result), c.expected);
     }
 }
+
+TEST(ResultRow, ScanningRowShowsTheAddressTextOfEitherFamily)
+{
+    const std::pair<IpAddress, const char*> cases[] = {
+        {IpAddress::FromIpv4(0xC0000201), "192.0.2.1"},
+        {*IpAddress::ReadIpv6Text("2001:db8:0:0:0:0:0:1"), "2001:db8::1"},
+    };
+    for (const auto& [address, text] : cases) {
+        SCOPED_TRACE(text);
+        ScanTarget target;
+        target.address = address;
+        target.port = 8443;
+        EXPECT_EQ(ScanningRow(target)[ColumnAddress], text);
+        EXPECT_EQ(ScanningRow(target)[ColumnPort], "8443");
+    }
+}

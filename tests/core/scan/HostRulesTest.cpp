@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 
 namespace {
 
-constexpr uint32_t Address(int a, int b, int c, int d)
+IpAddress Address(int a, int b, int c, int d)
 {
-    return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(c) << 8
-        | static_cast<uint32_t>(d);
+    return IpAddress::FromIpv4(static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16
+                               | static_cast<uint32_t>(c) << 8 | static_cast<uint32_t>(d));
+}
+
+IpAddress Ipv6Loopback()
+{
+    std::array<uint8_t, 16> bytes{};
+    bytes[15] = 1;
+    return IpAddress::FromIpv6(bytes);
 }
 
 } // namespace
@@ -39,7 +47,7 @@ TEST(HostRules, HostTextGivesAnAddressOrAnInputError)
     struct Case {
         const char* text;
         HostTextError error;
-        uint32_t address;
+        IpAddress address;
         const char* serverName;
     };
     const Case cases[] = {
@@ -49,20 +57,22 @@ TEST(HostRules, HostTextGivesAnAddressOrAnInputError)
         {"10.1", HostTextError::None, Address(10, 0, 0, 1), ""},
         {"010.0.0.1", HostTextError::None, Address(8, 0, 0, 1), ""},
         {"1234", HostTextError::None, Address(0, 0, 4, 210), ""},
-        {"0.0.0.0", HostTextError::None, 0, ""},
+        {"0.0.0.0", HostTextError::None, Address(0, 0, 0, 0), ""},
         {"255.255.255.254", HostTextError::None, Address(255, 255, 255, 254), ""},
         {" \t192.0.2.10 \r\n", HostTextError::None, Address(192, 0, 2, 10), ""},
         {"localhost", HostTextError::None, Address(127, 0, 0, 1), "localhost"},
         {"  localhost ", HostTextError::None, Address(127, 0, 0, 1), "localhost"},
-        {"255.255.255.255", HostTextError::InvalidAddress, 0, ""},
-        {"4294967295", HostTextError::InvalidAddress, 0, ""},
-        {"4294967296", HostTextError::InvalidAddress, 0, ""},
-        {"1.2.3.4.5", HostTextError::InvalidAddress, 0, ""},
-        {"192.0.2.300", HostTextError::InvalidAddress, 0, ""},
-        {"08.1.1.1", HostTextError::InvalidAddress, 0, ""},
-        {".", HostTextError::InvalidAddress, 0, ""},
-        {"", HostTextError::Empty, 0, ""},
-        {" \t\r\n ", HostTextError::Empty, 0, ""},
+        {"::1", HostTextError::None, Ipv6Loopback(), ""},
+        {" 0:0:0:0:0:0:0:1 ", HostTextError::None, Ipv6Loopback(), ""},
+        {"255.255.255.255", HostTextError::InvalidAddress, {}, ""},
+        {"4294967295", HostTextError::InvalidAddress, {}, ""},
+        {"4294967296", HostTextError::InvalidAddress, {}, ""},
+        {"1.2.3.4.5", HostTextError::InvalidAddress, {}, ""},
+        {"192.0.2.300", HostTextError::InvalidAddress, {}, ""},
+        {"08.1.1.1", HostTextError::InvalidAddress, {}, ""},
+        {".", HostTextError::InvalidAddress, {}, ""},
+        {"", HostTextError::Empty, {}, ""},
+        {" \t\r\n ", HostTextError::Empty, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,9 +125,21 @@ TEST(HostRules, PortTextIsReadAsADecimalNumberWith443ForNone)
     }
 }
 
-TEST(HostRules, AddressesAreFormattedMostSignificantByteFirst)
+// Only 1 to 65535 reach a connection; the window refuses the rest rather than
+// letting them wrap to another port.
+TEST(HostRules, CheckedPortTextRefusesPortsOutside1To65535)
 {
-    EXPECT_EQ(FormatDottedAddress(Address(192, 0, 2, 10)), "192.0.2.10");
-    EXPECT_EQ(FormatDottedAddress(0), "0.0.0.0");
-    EXPECT_EQ(FormatDottedAddress(0xFFFFFFFF), "255.255.255.255");
+    struct Case {
+        const char* text;
+        std::optional<int> port;
+    };
+    const Case cases[] = {
+        {"", 443},        {"0", 443},           {"1", 1},
+        {"65535", 65535}, {"65536", std::nullopt}, {"70000", std::nullopt},
+        {"-1", std::nullopt}, {"-5", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadCheckedPortText(c.text), c.port);
+    }
 }

@@ -6,7 +6,9 @@
 #include "report/ResultRow.h"
 #include "scan/ProbeOutcome.h"
 #include "scan/ScanHost.h"
+#include "scan/TargetText.h"
 #include "support/CountingRelay.h"
+#include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 #include "support/TestFiles.h"
@@ -15,7 +17,9 @@
 
 #include <openssl/obj_mac.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +233,45 @@ TEST_F(ModernPeer, NameIndicationChoosesTheServersCertificate)
     ASSERT_TRUE(peer.IsReady());
     EXPECT_EQ(FinishedRow(Scan("localhost", peer.Port())), ValidRow(s_named->subject, peer.Port()));
     EXPECT_EQ(FinishedRow(Scan("127.0.0.1", peer.Port())), ValidRow(s_rsa->subject, peer.Port()));
+}
+
+// HasIpv6Loopback tells whether this machine can listen on ::1.
+bool HasIpv6Loopback()
+{
+    uint16_t port = 0;
+    const int listener = ListenOnIpv6Loopback(port);
+    if (listener < 0)
+        return false;
+    close(listener);
+    return true;
+}
+
+// A server that listens on ::1 alone is reached through its bracketed target,
+// and its row and cache file are named by the IPv6 address text.
+TEST_F(ModernPeer, AServerOnIpv6LoopbackIsScannedAtItsAddress)
+{
+    if (!HasIpv6Loopback())
+        GTEST_SKIP() << "this machine has no ::1";
+    std::filesystem::remove_all(CertificateCacheFolder());
+    std::vector<std::string> arguments = OpensslServer(*s_ecdsa, {"-tls1_3"});
+    std::replace(arguments.begin(), arguments.end(), std::string("{port}"), std::string("[::1]:{port}"));
+    TlsPeer peer("openssl", arguments, PeerFile("ipv6.log"));
+    ASSERT_TRUE(peer.IsReady());
+    std::string message;
+    const std::optional<TargetBlock> block =
+        ReadTargetText("[::1]:" + std::to_string(peer.Port()), TargetDefaults{}, message);
+    ASSERT_TRUE(block.has_value()) << message;
+
+    const ScanStop stop;
+    const ScanResult result = ScanHost(block->At(0), {}, stop);
+
+    EXPECT_EQ(result.status, ProbeOk);
+    EXPECT_EQ(result.addressText, "::1");
+    EXPECT_EQ(result.certificate, s_ecdsa->der);
+    ResultRow expected = ValidRow(s_ecdsa->subject, peer.Port());
+    expected[ColumnAddress] = "::1";
+    EXPECT_EQ(FinishedRow(result), expected);
+    EXPECT_EQ(CachedCertificate("::1"), s_ecdsa->der);
 }
 
 // A certificate of about 10100 bytes, more than the classic reply buffer holds

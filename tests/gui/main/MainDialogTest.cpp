@@ -143,28 +143,38 @@ void MainDialogTest::resultsListIsSetUp()
 void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace_data()
 {
     QTest::addColumn<QString>("hostText");
+    QTest::addColumn<QString>("portText");
     QTest::addColumn<QString>("message");
     const QString empty = "Specify valid Host Name or IP address for the host";
     const QString invalid = "Invalid IP address is specified.Please enter the valid hostname or IP address.";
     const QString lookup = "Failed to find the IP adddress for the specified hostname.\n\n"
                            "Make sure you have specified valid hostname.";
-    QTest::newRow("empty") << "" << empty;
-    QTest::newRow("blanks only") << " \t  " << empty;
-    QTest::newRow("number over 255") << "192.0.2.300" << invalid;
-    QTest::newRow("five parts") << "1.2.3.4.5" << invalid;
-    QTest::newRow("the failure value") << "255.255.255.255" << invalid;
+    const QString portRange = "The port must be a number from 1 to 65535.";
+    QTest::newRow("empty") << "" << "443" << empty;
+    QTest::newRow("blanks only") << " \t  " << "443" << empty;
+    QTest::newRow("number over 255") << "192.0.2.300" << "443" << invalid;
+    QTest::newRow("five parts") << "1.2.3.4.5" << "443" << invalid;
+    QTest::newRow("the failure value") << "255.255.255.255" << "443" << invalid;
     // A label over 63 characters cannot be put into a query, so the lookup fails
     // without asking any name server.
-    QTest::newRow("unresolvable name") << QString(64, 'a') + ".test" << lookup;
+    QTest::newRow("unresolvable name") << QString(64, 'a') + ".test" << "443" << lookup;
+    // These would otherwise wrap to another port than the row shows.
+    QTest::newRow("port 65536") << "127.0.0.1" << "65536" << portRange;
+    QTest::newRow("port 70000") << "127.0.0.1" << "70000" << portRange;
+    QTest::newRow("port -5") << "127.0.0.1" << "-5" << portRange;
+    QTest::newRow("port beyond an int") << "127.0.0.1" << "99999999999" << portRange;
 }
 
 void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace()
 {
     QFETCH(QString, hostText);
+    QFETCH(QString, portText);
     QFETCH(QString, message);
     QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     auto* hostEdit = Find<QLineEdit>("m_hostEdit");
     hostEdit->setText(hostText);
+    auto* portEdit = Find<QLineEdit>("m_portEdit");
+    portEdit->setText(portText);
 
     MessageBoxCatcher catcher;
     QTest::keyClick(hostEdit, Qt::Key_Return);
@@ -180,6 +190,7 @@ void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace()
     QCOMPARE(Find<QTreeWidget>("m_resultsList")->topLevelItemCount(), 0);
     QCOMPARE(Find<QPushButton>("m_startButton")->text(), QString("&Start Scan"));
     QCOMPARE(hostEdit->text(), hostText);
+    QCOMPARE(portEdit->text(), portText);
     QVERIFY(StoredSettingsNow().isEmpty());
 }
 

@@ -1,0 +1,117 @@
+#include "scan/TargetSource.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// Handed records what a source hands out and refuses, in order, as "given -> address:port"
+// and "refused given: message".
+struct Handed {
+    std::vector<std::string> lines;
+
+    TargetSource::Refused Refused()
+    {
+        return [this](const std::string& given, const std::string& message) {
+            lines.push_back("refused " + given + ": " + message);
+        };
+    }
+
+    void Drain(TargetSource& source)
+    {
+        while (const std::optional<GivenTarget> next = source.Next())
+            lines.push_back(next->given + " -> " + next->target.address.Text() + ":" + std::to_string(next->target.port)
+                            + (next->target.serverName.empty() ? "" : " " + next->target.serverName));
+    }
+};
+
+} // namespace
+
+TEST(TargetSource, ReadsTextsAndFilesInOrderSkippingCommentsAndBlankLines)
+{
+    const std::string folder = FreshTestFolder("target-source");
+    const std::string file = folder + "targets.txt";
+    WriteFileBytes(file, "# the lab\n"
+                         "\n"
+                         "  127.0.0.2:8443  \r\n"
+                         "   # indented comment\n"
+                         "192.0.2.0/30\n"
+                         "\t\n"
+                         "127.0.0.1:70000\n"
+                         "[::1]");
+    const std::string missing = folder + "missing.txt";
+    std::istringstream noInput;
+    Handed handed;
+    TargetSource source({{TargetInput::Text, "localhost"},
+                         {TargetInput::File, file},
+                         {TargetInput::File, missing},
+                         {TargetInput::Text, "192.0.2.9-8"},
+                         {TargetInput::Text, "127.0.0.3"}},
+                        {636, "sni.test"}, handed.Refused(), noInput);
+    handed.Drain(source);
+    const std::vector<std::string> expected = {
+        "localhost -> 127.0.0.1:636 localhost",
+        "127.0.0.2:8443 -> 127.0.0.2:8443 sni.test",
+        "192.0.2.0/30 -> 192.0.2.0:636 sni.test",
+        "192.0.2.0/30 -> 192.0.2.1:636 sni.test",
+        "192.0.2.0/30 -> 192.0.2.2:636 sni.test",
+        "192.0.2.0/30 -> 192.0.2.3:636 sni.test",
+        "refused 127.0.0.1:70000: port 70000 is outside 1 to 65535",
+        "[::1] -> ::1:636 sni.test",
+        "refused " + missing + ": " + std::strerror(ENOENT),
+        "refused 192.0.2.9-8: the range ends before it starts",
+        "127.0.0.3 -> 127.0.0.3:636 sni.test",
+    };
+    EXPECT_EQ(handed.lines, expected);
+    EXPECT_FALSE(source.Next().has_value());
+}
+
+TEST(TargetSource, DashReadsTheGivenStandardInput)
+{
+    std::istringstream standardInput("127.0.0.4\n# skipped\n\n  [::1]:8443\n");
+    Handed handed;
+    TargetSource source({{TargetInput::Text, ""}, {TargetInput::File, "-"}, {TargetInput::Text, "127.0.0.5"}}, {},
+                        handed.Refused(), standardInput);
+    handed.Drain(source);
+    const std::vector<std::string> expected = {
+        std::string("refused : ") + HostTextErrorMessage(HostTextError::Empty),
+        "127.0.0.4 -> 127.0.0.4:443",
+        "[::1]:8443 -> ::1:8443",
+        "127.0.0.5 -> 127.0.0.5:443",
+    };
+    EXPECT_EQ(handed.lines, expected);
+}
+
+TEST(TargetSource, AFolderIsRefusedLikeAnUnreadableFile)
+{
+    const std::string folder = FreshTestFolder("target-source-folder");
+    std::istringstream noInput;
+    Handed handed;
+    TargetSource source({{TargetInput::File, folder}, {TargetInput::Text, "127.0.0.6"}}, {}, handed.Refused(),
+                        noInput);
+    handed.Drain(source);
+    const std::vector<std::string> expected = {
+        "refused " + folder + ": " + std::strerror(EISDIR),
+        "127.0.0.6 -> 127.0.0.6:443",
+    };
+    EXPECT_EQ(handed.lines, expected);
+}
+
+// A /16 is handed out one target at a time, each address once and in order.
+TEST(TargetSource, ABlockIsHandedOutAddressByAddress)
+{
+    std::istringstream noInput;
+    TargetSource source({{TargetInput::Text, "10.20.30.40/16"}}, {}, [](const std::string&, const std::string&) {},
+                        noInput);
+    uint32_t count = 0;
+    uint32_t expected = 0x0A140000;
+    while (const std::optional<GivenTarget> next = source.Next()) {
+        if (next->target.address.Ipv4() != expected++)
+            FAIL() << "out of order at " << next->target.address.Text();
+        ++count;
+    }
+    EXPECT_EQ(count, 65536u);
+}
