@@ -47,6 +47,12 @@ Bytes ClearServerHelloMessage(uint16_t version, uint16_t suite)
     return TlsHandshake(2, Concat({BigEndian(version, 2), Filler(32, 0x11), {0}, BigEndian(suite, 2), {0}}));
 }
 
+Bytes ClassicCertificateReply(const Bytes& certificate)
+{
+    const uint32_t length = static_cast<uint32_t>(certificate.size());
+    return TlsRecord(22, Concat({ServerHelloMessage(70), CertificateMessage(certificate, length)}));
+}
+
 Bytes ClearReply(uint16_t version, const Bytes& certificate)
 {
     return Concat({TlsRecord(22, ClearServerHelloMessage(version), version),

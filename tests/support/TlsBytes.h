@@ -26,6 +26,9 @@ Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength);
 // ClearServerHelloMessage is a ServerHello of version choosing suite, with no
 // session id and no extensions.
 Bytes ClearServerHelloMessage(uint16_t version, uint16_t suite = 0xc02b);
+// ClassicCertificateReply is one handshake record holding a ServerHello and a
+// Certificate message with certificate: a full answer to the classic hello.
+Bytes ClassicCertificateReply(const Bytes& certificate);
 // ClearReply is a ServerHello of version and a Certificate message holding
 // certificate, each in a record of its own, as a server of TLS 1.2 or older answers.
 Bytes ClearReply(uint16_t version, const Bytes& certificate);

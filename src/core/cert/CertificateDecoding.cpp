@@ -26,6 +26,19 @@ std::string FormatDate(const std::tm& calendar)
 
 } // namespace
 
+const char* ValidityStatusText(CertificateValidity validity)
+{
+    switch (validity) {
+    case CertificateValidity::NotYetValid:
+        return StatusNotYetValid;
+    case CertificateValidity::Valid:
+        return StatusValid;
+    case CertificateValidity::Expired:
+        break;
+    }
+    return StatusExpired;
+}
+
 std::optional<CertificateFacts> DescribeCertificate(const uint8_t* bytes, size_t length, std::time_t now)
 {
     const X509Pointer certificate = ParseDerCertificate(bytes, length);
@@ -40,7 +53,11 @@ std::optional<CertificateFacts> DescribeCertificate(const uint8_t* bytes, size_t
         facts.subject = CutUtf8(*subject, MaximumSubjectBytes);
     facts.issueDate = FormatDate(*notBefore);
     facts.expiryDate = FormatDate(*notAfter);
-    facts.validNow = Seconds(*notBefore) <= now && now <= Seconds(*notAfter);
+    facts.notBefore = Seconds(*notBefore);
+    facts.notAfter = Seconds(*notAfter);
+    facts.validity = now < facts.notBefore  ? CertificateValidity::NotYetValid
+                     : now <= facts.notAfter ? CertificateValidity::Valid
+                                             : CertificateValidity::Expired;
     return facts;
 }
 

@@ -11,15 +11,24 @@ inline constexpr size_t MaximumSubjectBytes = 511;
 
 inline constexpr const char* StatusValid = "This SSL certificate is VALID";
 inline constexpr const char* StatusExpired = "This SSL certificate is EXPIRED";
+inline constexpr const char* StatusNotYetValid = "This SSL certificate is NOT YET VALID";
 inline constexpr const char* StatusNoCertificate = "SSL Certificate not found in the host response";
 
-// What a row shows of one decoded certificate.
+// Where a moment falls in a certificate's validity period.
+enum class CertificateValidity { NotYetValid, Valid, Expired };
+
+// What a row shows of one decoded certificate, and the dates it is read from.
 struct CertificateFacts {
     std::optional<std::string> subject; // none when the subject has no usable name
     std::string issueDate;              // month/day/year in UTC
     std::string expiryDate;
-    bool validNow = false;
+    std::time_t notBefore = 0;
+    std::time_t notAfter = 0;
+    CertificateValidity validity = CertificateValidity::Expired;
 };
+
+// ValidityStatusText is the row's status text of a certificate's validity.
+const char* ValidityStatusText(CertificateValidity validity);
 
 // DescribeCertificate decodes DER bytes and reads what a row shows of them,
 // judged against now; nothing when the bytes are no certificate.

@@ -23,7 +23,7 @@ std::string StatusText(int status, const std::optional<CertificateFacts>& facts)
         return ProbeStatusText(status);
     if (!facts)
         return StatusNoCertificate;
-    return facts->validNow ? StatusValid : StatusExpired;
+    return ValidityStatusText(facts->validity);
 }
 
 // RaceProbes runs the modern probe alongside the classic one, so that a host
@@ -51,6 +51,7 @@ ProbeOutcome RaceProbes(const ScanTarget& target, const ScanOptions& options, co
 
 ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
 {
+    const auto begun = std::chrono::steady_clock::now();
     ProbeKind reader = ProbeKind::Classic;
     // Once the stop has been requested no probe connects.
     ProbeOutcome outcome = stop.Requested()     ? ProbeOutcome::Failed(ProbeStopped)
@@ -68,5 +69,6 @@ ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const 
         result.facts = DecodeCertificate(result.addressText, result.certificate);
     }
     result.statusText = StatusText(result.status, result.facts);
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     return result;
 }

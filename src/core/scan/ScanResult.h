@@ -4,6 +4,7 @@
 #include "scan/HostRules.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,4 +25,5 @@ struct ScanResult {
     ProbeKind probe = ProbeKind::None;      // which probe read the certificate, None when none did
     std::optional<uint16_t> protocolVersion; // as the ServerHello chose it, when known
     std::optional<uint16_t> cipherSuite;
+    std::chrono::milliseconds elapsed{0};   // wall time of the scan
 };

@@ -75,20 +75,24 @@ TEST(DescribeCertificate, ValidOnlyWithinTheValidityPeriod)
     struct Case {
         const char* name;
         std::time_t now;
-        bool valid;
+        CertificateValidity validity;
+        const char* statusText;
     };
     const Case cases[] = {
-        {"not yet valid", from - 1, false},
-        {"first second", from, true},
-        {"inside", UtcTime(2020, 7, 1), true},
-        {"last second", until, true},
-        {"expired", until + 1, false},
+        {"not yet valid", from - 1, CertificateValidity::NotYetValid, "This SSL certificate is NOT YET VALID"},
+        {"first second", from, CertificateValidity::Valid, "This SSL certificate is VALID"},
+        {"inside", UtcTime(2020, 7, 1), CertificateValidity::Valid, "This SSL certificate is VALID"},
+        {"last second", until, CertificateValidity::Valid, "This SSL certificate is VALID"},
+        {"expired", until + 1, CertificateValidity::Expired, "This SSL certificate is EXPIRED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto facts = DescribeCertificate(der.data(), der.size(), c.now);
         ASSERT_TRUE(facts.has_value());
-        EXPECT_EQ(facts->validNow, c.valid);
+        EXPECT_EQ(facts->validity, c.validity);
+        EXPECT_STREQ(ValidityStatusText(facts->validity), c.statusText);
+        EXPECT_EQ(facts->notBefore, from);
+        EXPECT_EQ(facts->notAfter, until);
     }
 }
 
@@ -146,7 +150,7 @@ TEST_F(DecodeCertificateTest, DescribesTheCertificateAndWritesTheCacheFile)
     const std::optional<CertificateFacts> facts = DecodeCertificate("192.0.2.10", der);
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->subject, "decoded.test");
-    EXPECT_TRUE(facts->validNow);
+    EXPECT_EQ(facts->validity, CertificateValidity::Valid);
     EXPECT_EQ(CachedCertificate("192.0.2.10"), der);
 
     struct stat folder {};
@@ -158,14 +162,25 @@ TEST_F(DecodeCertificateTest, DescribesTheCertificateAndWritesTheCacheFile)
 }
 
 // Validity is judged against the present time.
-TEST_F(DecodeCertificateTest, NotYetValidAndExpiredAreBothNotValidNow)
+TEST_F(DecodeCertificateTest, NotYetValidAndExpiredAreJudgedAgainstThePresentTime)
 {
     const std::time_t now = std::time(nullptr);
-    for (auto [from, until] : {std::pair{now + 3600, now + 7200}, std::pair{now - 7200, now - 3600}}) {
-        const Bytes der = MakeDer({{"CN", "x"}}, from, until);
+    struct Case {
+        const char* name;
+        std::time_t from;
+        std::time_t until;
+        CertificateValidity validity;
+    };
+    const Case cases[] = {
+        {"begins in an hour", now + 3600, now + 7200, CertificateValidity::NotYetValid},
+        {"ended an hour ago", now - 7200, now - 3600, CertificateValidity::Expired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes der = MakeDer({{"CN", "x"}}, c.from, c.until);
         const std::optional<CertificateFacts> facts = DecodeCertificate("192.0.2.10", der);
         ASSERT_TRUE(facts.has_value());
-        EXPECT_FALSE(facts->validNow);
+        EXPECT_EQ(facts->validity, c.validity);
     }
 }
 
@@ -197,6 +212,6 @@ TEST_F(DecodeCertificateTest, AnUnwritableCacheStillDescribesTheCertificate)
     EXPECT_EQ(facts->subject, "unwritable");
     EXPECT_EQ(facts->issueDate, "03/05/2013");
     EXPECT_EQ(facts->expiryDate, "01/01/2030");
-    EXPECT_TRUE(facts->validNow);
+    EXPECT_EQ(facts->validity, CertificateValidity::Valid);
     std::filesystem::remove(folder.parent_path());
 }

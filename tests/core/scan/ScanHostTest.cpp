@@ -25,9 +25,8 @@ Bytes MakeCertificate(const std::string& commonName)
 // CertificateScript answers the classic hello with certificate after pause.
 std::vector<ServerStep> CertificateScript(const Bytes& certificate, std::chrono::milliseconds pause)
 {
-    const Bytes reply = TlsRecord(
-        22, Concat({ServerHelloMessage(70), CertificateMessage(certificate, static_cast<uint32_t>(certificate.size()))}));
-    return {ServerStep::Read(70), ServerStep::PauseFor(pause), ServerStep::SendBytes(reply),
+    return {ServerStep::Read(70), ServerStep::PauseFor(pause),
+            ServerStep::SendBytes(ClassicCertificateReply(certificate)),
             ServerStep::PauseFor(200ms)};
 }
 
@@ -85,6 +84,42 @@ TEST(ScanHost, ResultNamesItsTargetAndTheRowsShowIt)
     EXPECT_EQ(ScanningRow(target), (ResultRow{"127.0.0.1", std::to_string(target.port), "", "", "",
                                               "Scanning for SSL certificate..."}));
     EXPECT_EQ(result.probe, ProbeKind::Classic);
+}
+
+// The row's status tells where the present falls in the certificate's validity period.
+TEST(ScanHost, StatusTellsValidExpiredAndNotYetValidApart)
+{
+    const std::time_t now = std::time(nullptr);
+    struct Case {
+        const char* name;
+        std::time_t notBefore;
+        std::time_t notAfter;
+        const char* statusText;
+    };
+    const Case cases[] = {
+        {"valid", now - 86400, now + 86400, "This SSL certificate is VALID"},
+        {"expired", now - 2 * 86400, now - 86400, "This SSL certificate is EXPIRED"},
+        {"begins tomorrow", now + 86400, now + 2 * 86400, "This SSL certificate is NOT YET VALID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServer server(CertificateScript(EcLeafDer("dates.test", c.notBefore, c.notAfter), 0ms));
+        const ScanResult result = ScanHost(LoopbackTarget(server.Port()), {}, ScanStop());
+        EXPECT_EQ(result.status, ProbeOk);
+        EXPECT_EQ(FinishedRow(result)[ColumnStatus], c.statusText);
+        ASSERT_TRUE(result.facts.has_value());
+        EXPECT_EQ(result.facts->notBefore, c.notBefore);
+        EXPECT_EQ(result.facts->notAfter, c.notAfter);
+    }
+}
+
+// The elapsed time covers the whole scan, so it holds the time the server kept it waiting.
+TEST(ScanHost, ElapsedTimeHoldsTheServersPause)
+{
+    FakeServer server(CertificateScript(MakeCertificate("slow.test"), 250ms));
+    const ScanResult result = ScanHost(LoopbackTarget(server.Port()), {}, ScanStop());
+    EXPECT_EQ(result.status, ProbeOk);
+    EXPECT_GE(result.elapsed, 250ms);
 }
 
 // Nothing is shared between scans: each result holds its own server's certificate,
