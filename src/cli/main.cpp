@@ -1,8 +1,34 @@
 #include "ScanCommand.h"
+#include "scan/ScanStop.h"
 
+#include <csignal>
 #include <iostream>
+#include <unistd.h>
+
+namespace {
+
+ScanStop* interruptStop = nullptr;
+
+// Ctrl+C stops the batch: the request only stores a flag and writes to an
+// event descriptor, both safe in a signal handler.
+void StopOnInterrupt(int)
+{
+    interruptStop->Request();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    return RunScanCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    std::ios::sync_with_stdio(false);
+    static ScanStop stop;
+    interruptStop = &stop;
+    struct sigaction action {};
+    action.sa_handler = StopOnInterrupt;
+    // A second Ctrl+C ends the program at once, whatever it waits for.
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    const ScanConsole console{std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+    return RunScanCommand(std::vector<std::string>(argv + 1, argv + argc), console, stop);
 }

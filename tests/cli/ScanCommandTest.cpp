@@ -7,10 +7,18 @@
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
 
-#include <gtest/gtest.h>
+#include "scan/ScanStop.h"
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
 #include <filesystem>
+#include <signal.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -37,11 +45,13 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunScan(const std::vector<std::string>& arguments)
+Outcome RunScan(const std::vector<std::string>& arguments, const std::string& standardInput = "")
 {
+    std::istringstream in(standardInput);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = RunScanCommand(arguments, out, err);
+    const ScanStop stop;
+    const int status = RunScanCommand(arguments, {in, out, err}, stop);
     return {status, out.str(), err.str()};
 }
 
@@ -80,10 +90,10 @@ TEST(ScanCommand, PrintsOneTabSeparatedLinePerHostAndExitsByTheWorstOutcome)
         {"control characters in the subject", {"--port", std::to_string(hostile->Port()), "127.0.0.1"}, 0,
          "127.0.0.1\t" + std::to_string(hostile->Port()) + "\ttab here next \t01/02/2020\t03/04/2099\t" + Valid + "\n",
          ""},
-        {"refused hosts are skipped, 2 wins over 1",
+        {"refused targets are skipped, 2 wins over 1",
          {"--port", validPort, "1.2.3.4.5", "127.0.0.1", "  ", "255.255.255.255"}, 2, validLine,
-         "\"1.2.3.4.5\": " + std::string(InvalidAddress) + "\"  \": " + EmptyHost + "\"255.255.255.255\": " +
-             InvalidAddress},
+         "vantorel-scan: 1.2.3.4.5: " + std::string(InvalidAddress) + "vantorel-scan:   : " + EmptyHost +
+             "vantorel-scan: 255.255.255.255: " + InvalidAddress},
         {"a host after --", {"--port", closed, "--", "127.0.0.1"}, 1,
          "127.0.0.1\t" + closed + "\t\t\t\t" + NoService + "\n", ""},
     };
@@ -110,6 +120,7 @@ TEST(ScanCommand, PortTextFollowsThePortRule)
         {{"--port", ""}, "443"},
         {{"--port", "0"}, "443"},
         {{"--port", "636x"}, "636"},
+        {{"--port", "65535"}, "65535"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;
@@ -124,7 +135,18 @@ TEST(ScanCommand, PortTextFollowsThePortRule)
 TEST(ScanCommand, RefusedOptionsScanNothing)
 {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {}, {"--ldaps"}, {"--bogus", "127.0.0.1"}, {"-x", "127.0.0.1"}, {"127.0.0.1", "--port"}}) {
+             {},
+             {"--ldaps"},
+             {"--bogus", "127.0.0.1"},
+             {"-x", "127.0.0.1"},
+             {"127.0.0.1", "--port"},
+             {"--port", "70000", "127.0.0.1"},
+             {"--port", "-5", "127.0.0.1"},
+             {"--jobs", "0", "127.0.0.1"},
+             {"--jobs", "4097", "127.0.0.1"},
+             {"--jobs", "many", "127.0.0.1"},
+             {"--timeout", "0", "127.0.0.1"},
+             {"--format", "xml", "127.0.0.1"}}) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const Outcome outcome = RunScan(arguments);
         EXPECT_EQ(outcome.status, 2);
@@ -138,9 +160,11 @@ TEST(ScanCommand, HelpExplainsUsageAndExitStatus)
     const Outcome outcome = RunScan({"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    for (const char* part : {"vantorel-scan [--port TEXT] [--ldaps] [--classic-only] [--report FILE] HOST_TEXT...", "--port TEXT",
-                             "--ldaps", "--classic-only", "--report FILE", "Exit status:", "0  every host",
-                             "1  some row", "2  some host text", "3  the report"})
+    for (const char* part : {"vantorel-scan [OPTION]... TARGET...", "HOST:PORT", "[IPV6]:PORT", "A.B.C.D/N",
+                             "--input FILE", "--port TEXT", "--ldaps", "--sni NAME", "--jobs N", "--timeout MS",
+                             "--classic-only", "--format FORMAT", "--unordered", "--quiet", "--report FILE",
+                             "Exit status:", "0    every target", "1    some row", "2    some target",
+                             "3    the report", "130  stopped"})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
 }
 
@@ -199,7 +223,7 @@ TEST(ScanCommand, ReportFileOfAnotherKindIsRefusedBeforeAnyScan)
 
     const Outcome missing = RunScan({"127.0.0.1", "--report"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("--report needs a value"), std::string::npos);
+    EXPECT_NE(missing.err.find("--report"), std::string::npos);
 }
 
 TEST(ScanCommand, UnwritableReportExitsWith3AfterTheRows)
@@ -212,4 +236,172 @@ TEST(ScanCommand, UnwritableReportExitsWith3AfterTheRows)
     EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.out, "127.0.0.1\t" + port + "\tvalid.test\t01/02/2020\t03/04/2099\t" + Valid + "\n");
     EXPECT_EQ(outcome.err, std::string(ReportWriter::FailureText(ReportType::Text)) + "\n");
+}
+
+namespace {
+
+// SilentServer accepts every connection and never answers.
+std::unique_ptr<FakeServer> SilentServer()
+{
+    return std::make_unique<FakeServer>(std::vector<ServerStep>{ServerStep::Hold()});
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string StatusOf(const std::string& tsvLine)
+{
+    return tsvLine.substr(tsvLine.rfind('\t') + 1);
+}
+
+} // namespace
+
+// Many targets at once: rows keep the order of the targets, and silent hosts
+// wait out their time-outs side by side rather than one after another.
+TEST(ScanCommand, BatchPrintsRowsInTargetOrderAndWaitsForSilentHostsTogether)
+{
+    const auto valid = ValidServer();
+    const auto expired = CertificateServer(EcLeafDer("old.test", UtcTime(2001, 1, 1), UtcTime(2002, 2, 2)));
+    std::vector<std::unique_ptr<FakeServer>> silent;
+    for (int i = 0; i < 4; ++i)
+        silent.push_back(SilentServer());
+    const auto target = [](const auto& server) { return "127.0.0.1:" + std::to_string(server->Port()); };
+    const std::string closed = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const std::vector<std::string> targets = {target(silent[0]), target(valid),     closed,
+                                              target(silent[1]), target(expired),   target(silent[2]),
+                                              target(silent[3]), target(valid)};
+    std::vector<std::string> arguments = {"--timeout", "1500", "--jobs", "16"};
+    arguments.insert(arguments.end(), targets.begin(), targets.end());
+
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = RunScan(arguments);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> rows = Lines(outcome.out);
+    ASSERT_EQ(rows.size(), targets.size());
+    const std::string late = "Remote host did not respond in time";
+    const std::string expectedStatus[] = {late, Valid, NoService, late, "This SSL certificate is EXPIRED",
+                                          late, late,  Valid};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(targets[i]);
+        const std::string port = targets[i].substr(targets[i].find(':') + 1);
+        EXPECT_EQ(rows[i].rfind("127.0.0.1\t" + port + "\t", 0), 0u) << rows[i];
+        EXPECT_EQ(StatusOf(rows[i]), expectedStatus[i]);
+    }
+    // One after another, the four silent hosts would take four time-outs.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(4 * 1500));
+}
+
+// Targets come from arguments and files in the order given; "-" is standard input.
+TEST(ScanCommand, TargetsComeFromArgumentsAndFilesInOrder)
+{
+    const auto valid = ValidServer();
+    const std::string port = std::to_string(valid->Port());
+    const std::string folder = FreshTestFolder("scan-input");
+    WriteFileBytes(folder + "targets.txt", "# appliances\n\n  127.0.0.2  \n127.0.0.3-4\n300.1.1.1\n");
+    // The server listens on 127.0.0.1 only; the other addresses show their order.
+    const std::string row = "\t" + port + "\tvalid.test\t01/02/2020\t03/04/2099\t" + Valid;
+    const std::string none = "\t" + port + "\t\t\t\t" + NoService;
+
+    const Outcome outcome = RunScan({"--port", port, "127.0.0.1", "-i", folder + "targets.txt", "--input", "-",
+                                     "127.0.0.6", "-i", folder + "missing.txt"},
+                                    "127.0.0.5\n");
+
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "127.0.0.1" + row + "\n127.0.0.2" + none + "\n127.0.0.3" + none + "\n127.0.0.4" + none +
+                               "\n127.0.0.5" + none + "\n127.0.0.6" + none + "\n");
+    const std::vector<std::string> messages = Lines(outcome.err);
+    ASSERT_EQ(messages.size(), 2u) << outcome.err;
+    EXPECT_EQ(messages[0].rfind("vantorel-scan: 300.1.1.1: ", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1], "vantorel-scan: " + folder + "missing.txt: No such file or directory");
+}
+
+// JSON lines and CSV rows carry the same facts, and a hostile certificate name
+// stays one field.
+TEST(ScanCommand, MachineReadableFormatsParseBack)
+{
+    const auto hostile = CertificateServer(EcLeafDer("a \"b\", c\nd\x01", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4)));
+    const std::string target = "127.0.0.1:" + std::to_string(hostile->Port());
+    const std::string closed = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+
+    const Outcome json = RunScan({"--format", "jsonl", target, closed});
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 2u) << json.out;
+    const nlohmann::json found = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(found["target"], target);
+    EXPECT_EQ(found["address"], "127.0.0.1");
+    EXPECT_EQ(found["port"], hostile->Port());
+    EXPECT_EQ(found["subject"], "a \"b\", c\nd\x01");
+    EXPECT_EQ(found["not_after"], "2099-03-04T00:00:00Z");
+    EXPECT_EQ(found["status"], Valid);
+    EXPECT_EQ(found["sha256"].get<std::string>().size(), 64u);
+    const nlohmann::json failed = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(failed["status"], NoService);
+    EXPECT_TRUE(failed["subject"].is_null());
+    EXPECT_TRUE(failed["sha256"].is_null());
+
+    const Outcome csv = RunScan({"--format", "csv", target});
+    EXPECT_EQ(csv.out.rfind("target,address,port,", 0), 0u) << csv.out;
+    EXPECT_NE(csv.out.find("\"a \"\"b\"\", c\nd\x01\""), std::string::npos) << csv.out;
+}
+
+// A stop ends a batch of silent hosts at once: the scans in flight end as
+// stopped, the rest are never started, and the command says it was interrupted.
+TEST(ScanCommand, StopEndsTheBatchAtOnce)
+{
+    const auto silent = SilentServer();
+    const std::string target = "127.0.0.1:" + std::to_string(silent->Port());
+    std::vector<std::string> arguments = {"--timeout", "60000", "--jobs", "2"};
+    for (int i = 0; i < 50; ++i)
+        arguments.push_back(target);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ScanStop stop;
+
+    std::thread stopper([&] {
+        while (silent->AcceptedConnections() < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop.Request();
+    });
+    const int status = RunScanCommand(arguments, {in, out, err}, stop);
+    stopper.join();
+
+    EXPECT_EQ(status, 130);
+    const std::vector<std::string> rows = Lines(out.str());
+    EXPECT_GE(rows.size(), 1u);
+    EXPECT_LE(rows.size(), 2u);
+    for (const std::string& row : rows)
+        EXPECT_EQ(StatusOf(row), "Scan stopped");
+}
+
+// Ctrl+C reaches the real command the same way.
+TEST(ScanCommand, InterruptEndsTheCommandWithStatus130)
+{
+    const auto silent = SilentServer();
+    const std::string target = "127.0.0.1:" + std::to_string(silent->Port());
+    const std::string program = std::string(VANTOREL_BINARY_DIR) + "/vantorel-scan";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        execl(program.c_str(), program.c_str(), "--timeout", "60000", target.c_str(), target.c_str(), nullptr);
+        _exit(127);
+    }
+    while (silent->AcceptedConnections() < 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
 }

@@ -1,0 +1,144 @@
+#include "ScanRequest.h"
+
+#include "report/ReportType.h"
+#include "scan/HostRules.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+
+const char* const ScanHelpText =
+    "Usage: vantorel-scan [OPTION]... TARGET...\n"
+    "       vantorel-scan [OPTION]... -i FILE\n"
+    "\n"
+    "Tells which TLS certificate each target presents and whether it is valid now.\n"
+    "Many targets are scanned at once; each gets one row, in the order given.\n"
+    "\n"
+    "Targets:\n"
+    "  HOST                a host name or a dotted IPv4 address (blanks around it are\n"
+    "                      ignored), on the port of --port\n"
+    "  HOST:PORT           a host on its own port\n"
+    "  IPV6, [IPV6]:PORT   an IPv6 address, with brackets when a port follows\n"
+    "  A.B.C.D/N           every address of an IPv4 block, N from 16 to 32\n"
+    "  A.B.C.D-E           the addresses A.B.C.D to A.B.C.E\n"
+    "A refused target is told on standard error and the scan goes on.\n"
+    "\n"
+    "Options:\n"
+    "  -i, --input FILE    read targets from FILE, one per line (- is standard\n"
+    "                      input); blank lines and lines starting with # are skipped\n"
+    "  --port TEXT         the port of targets that name none, read as a decimal\n"
+    "                      number; no number or 0 gives 443\n"
+    "  --ldaps             use the LDAPS port 636 unless --port is given\n"
+    "  --sni NAME          send NAME as the server name to targets given by address\n"
+    "  -j, --jobs N        scans in flight at once (default 64, at most 4096)\n"
+    "  --timeout MS        how long one probe may wait for the host (default 5000)\n"
+    "  --classic-only      ask with the classic TLS 1.0 hello only; without it, a host\n"
+    "                      that refuses that hello is asked as today's clients ask\n"
+    "  --format FORMAT     tsv (default: address, port, subject, issue date, expiry\n"
+    "                      date and status, separated by tabs), jsonl (one JSON\n"
+    "                      object per line) or csv (with a header line)\n"
+    "  --unordered         print each row as soon as its scan ends\n"
+    "  --progress          show the progress line even when standard error is no\n"
+    "                      terminal\n"
+    "  -q, --quiet         never show the progress line\n"
+    "  --report FILE       after the scans, write all rows as a report in the format\n"
+    "                      that FILE's extension names (.html, .txt or .xml) and\n"
+    "                      print its path\n"
+    "  -h, --help          show this text\n"
+    "  --                  what follows are targets, even when they begin with -\n"
+    "\n"
+    "Ctrl+C stops the scans at once and prints the rows that have ended.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every target gave a row with the status \"This SSL certificate is VALID\"\n"
+    "  1    some row has another status\n"
+    "  2    some target or option was refused (this wins over 1)\n"
+    "  3    the report could not be written (this wins over 1 and 2)\n"
+    "  130  stopped by Ctrl+C\n";
+
+namespace {
+
+// InputsInOrder lists the targets and files in the order they were given, which
+// is the order their rows come out in.
+std::vector<TargetInput> InputsInOrder(const CLI::App& app, const CLI::Option* targets, const CLI::Option* files)
+{
+    std::vector<TargetInput> inputs;
+    std::map<const CLI::Option*, size_t> taken;
+    for (const CLI::Option* option : app.parse_order()) {
+        if (option != targets && option != files)
+            continue;
+        const std::string& value = option->results().at(taken[option]++);
+        inputs.push_back({option == files ? TargetInput::File : TargetInput::Text, value});
+    }
+    return inputs;
+}
+
+// DefaultPort applies the port rule to --port, or takes 443 or 636.
+std::optional<int> DefaultPort(const std::optional<std::string>& portText, bool ldaps, std::ostream& err)
+{
+    const std::optional<int> port = ReadCheckedPortText(portText.value_or(ldaps ? "636" : "443"));
+    if (!port)
+        err << "vantorel-scan: --port " << *portText << ": " << PortRangeMessage << "\n";
+    return port;
+}
+
+} // namespace
+
+std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& arguments, std::ostream& err)
+{
+    ScanRequest request;
+    std::optional<std::string> portText;
+    bool ldaps = false;
+    bool progress = false;
+    bool quiet = false;
+    std::string format = "tsv";
+    int timeout = static_cast<int>(request.options.timeout.count());
+    std::vector<std::string> targetTexts;
+    std::vector<std::string> fileNames;
+
+    CLI::App app;
+    app.set_help_flag();
+    app.add_flag("-h,--help", request.help);
+    CLI::Option* files = app.add_option("-i,--input", fileNames)->allow_extra_args(false);
+    app.add_option("--port", portText);
+    app.add_flag("--ldaps", ldaps);
+    app.add_option("--sni", request.defaults.serverName);
+    app.add_option("-j,--jobs", request.jobs)->check(CLI::Range(1u, MaxJobs));
+    app.add_option("--timeout", timeout)->check(CLI::Range(1, 3600 * 1000));
+    app.add_flag("--classic-only", request.options.classicOnly);
+    app.add_option("--format", format)->check(CLI::IsMember({"tsv", "jsonl", "csv"}));
+    app.add_flag("--unordered", request.unordered);
+    app.add_flag("--progress", progress);
+    app.add_flag("-q,--quiet", quiet);
+    app.add_option("--report", request.reportPath);
+    CLI::Option* targets = app.add_option("targets", targetTexts);
+    try {
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        err << "vantorel-scan: " << error.what() << "\n";
+        return std::nullopt;
+    }
+    if (request.help)
+        return request;
+
+    request.inputs = InputsInOrder(app, targets, files);
+    request.format = *LineFormatNamed(format);
+    request.options.timeout = std::chrono::milliseconds(timeout);
+    request.progress = quiet ? ProgressMode::Never : progress ? ProgressMode::Always : ProgressMode::WhenTerminal;
+    const std::optional<int> port = DefaultPort(portText, ldaps, err);
+    if (!port)
+        return std::nullopt;
+    request.defaults.port = *port;
+    if (request.reportPath && !ReportTypeForPath(*request.reportPath)) {
+        err << "vantorel-scan: the report file must end in .html, .txt or .xml\n";
+        return std::nullopt;
+    }
+    if (request.inputs.empty()) {
+        err << "vantorel-scan: no target given\n";
+        return std::nullopt;
+    }
+    return request;
+}
