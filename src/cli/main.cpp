@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,14 @@ void StopOnInterrupt(int)
 
 int main(int argc, char** argv)
 {
+    // A batch runs two threads per scan in flight; a probe needs far less than
+    // the usual 8 MiB stack, and smaller stacks are cheaper to map and reuse.
+    pthread_attr_t threads;
+    if (pthread_attr_init(&threads) == 0) {
+        pthread_attr_setstacksize(&threads, 1024 * 1024);
+        pthread_setattr_default_np(&threads);
+        pthread_attr_destroy(&threads);
+    }
     std::ios::sync_with_stdio(false);
     static ScanStop stop;
     interruptStop = &stop;
