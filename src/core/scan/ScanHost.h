@@ -4,10 +4,12 @@
 #include "scan/ScanStop.h"
 
 #include <chrono>
+#include <memory>
 
 struct ScanOptions {
     bool classicOnly = false;                   // run the classic probe alone
     std::chrono::milliseconds timeout{5000};    // bounds each probe's conversation; both run at once
+    std::shared_ptr<const TrustStore> trustStore; // the roots to verify chains against; none: not verified
 };
 
 // ScanHost probes one target with the classic hello and, on a second connection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cert/CertificateDecoding.h"
+#include "cert/CertificateTrust.h"
 #include "scan/HostRules.h"
 
 #include <array>
@@ -21,6 +22,8 @@ struct ScanResult {
     int status = 0;                       // a ProbeStatus; ProbeOk when a certificate was read
     std::string statusText;               // the row's status text
     std::vector<uint8_t> certificate;     // the leaf's DER bytes; empty when none was read
+    CertificateChain chain;               // every certificate the server sent, leaf first
+    std::optional<CertificateTrust> trust; // when a trust store was given and a certificate read
     std::optional<CertificateFacts> facts; // what the row shows of the certificate
     ProbeKind probe = ProbeKind::None;      // which probe read the certificate, None when none did
     std::optional<uint16_t> protocolVersion; // as the ServerHello chose it, when known
