@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -24,15 +23,6 @@ std::unique_ptr<TlsPeer> OpensslServerOn(const std::string& accept, const std::s
         logPath);
 }
 
-bool HasIpv6Loopback()
-{
-    uint16_t port = 0;
-    const int listener = ListenOnIpv6Loopback(port);
-    if (listener < 0)
-        return false;
-    close(listener);
-    return true;
-}
 
 } // namespace
 

@@ -55,6 +55,16 @@ int ListenOnIpv6Loopback(uint16_t& port)
     return listener;
 }
 
+bool HasIpv6Loopback()
+{
+    uint16_t port = 0;
+    const int listener = ListenOnIpv6Loopback(port);
+    if (listener < 0)
+        return false;
+    close(listener);
+    return true;
+}
+
 ScanTarget LoopbackTarget(int port)
 {
     ScanTarget target;

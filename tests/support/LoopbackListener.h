@@ -19,6 +19,8 @@ sockaddr_in6 Ipv6LoopbackAddress(uint16_t port);
 // ListenOnIpv6Loopback opens a TCP socket listening on a free port of ::1 and
 // returns its descriptor and port; -1 when the machine has no ::1.
 int ListenOnIpv6Loopback(uint16_t& port);
+// HasIpv6Loopback tells whether this machine can listen on ::1.
+bool HasIpv6Loopback();
 
 // LoopbackTarget is a scan of 127.0.0.1 at port, typed as an address.
 ScanTarget LoopbackTarget(int port);

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -235,16 +234,6 @@ TEST_F(ModernPeer, NameIndicationChoosesTheServersCertificate)
     EXPECT_EQ(FinishedRow(Scan("127.0.0.1", peer.Port())), ValidRow(s_rsa->subject, peer.Port()));
 }
 
-// HasIpv6Loopback tells whether this machine can listen on ::1.
-bool HasIpv6Loopback()
-{
-    uint16_t port = 0;
-    const int listener = ListenOnIpv6Loopback(port);
-    if (listener < 0)
-        return false;
-    close(listener);
-    return true;
-}
 
 // A server that listens on ::1 alone is reached through its bracketed target,
 // and its row and cache file are named by the IPv6 address text.
