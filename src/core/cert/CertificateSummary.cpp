@@ -87,7 +87,6 @@ std::optional<CertificateSummary> SummarizeCertificate(std::span<const uint8_t> 
     summary.subjectAltNames = SubjectAltNames(cert);
     summary.key = ValidUtf8(KeyText(cert));
     summary.signatureAlgorithm = ValidUtf8(SignatureAlgorithmText(cert));
-    summary.sha1 = DigestText(der.data(), encodedLength, EVP_sha1(), HexStyle::Lower);
     summary.sha256 = DigestText(der.data(), encodedLength, EVP_sha256(), HexStyle::Lower);
     if (notAfter) {
         std::tm calendar = *notAfter;

@@ -18,8 +18,7 @@ struct CertificateSummary {
     std::vector<std::string> subjectAltNames;
     std::string key;                    // "RSA 2048", "EC P-256", "Ed25519"
     std::string signatureAlgorithm;     // "sha256WithRSAEncryption", "ecdsa-with-SHA256"
-    std::string sha1;                   // of the DER bytes as received, lowercase hex
-    std::string sha256;
+    std::string sha256;                 // of the DER bytes as received, lowercase hex
     std::time_t notAfter = 0;
 };
 

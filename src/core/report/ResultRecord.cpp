@@ -1,7 +1,10 @@
 #include "report/ResultRecord.h"
 
+#include "cert/CertificateTexts.h"
 #include "tls/TlsNames.h"
 #include "util/Utf8Text.h"
+
+#include <openssl/evp.h>
 
 #include <array>
 
@@ -25,6 +28,12 @@ template <typename Read>
 RecordValue FactText(const RecordSource& source, Read read)
 {
     return source.result.facts ? Text(read(*source.result.facts)) : RecordValue();
+}
+
+// Digest hashes the certificate's bytes as read, whether or not they decode.
+RecordValue Digest(const std::vector<uint8_t>& der, const EVP_MD* digest)
+{
+    return der.empty() ? RecordValue() : TextOrNothing(DigestText(der.data(), der.size(), digest, HexStyle::Lower));
 }
 
 // LeafText reads a text from the leaf's facts, missing when there are none.
@@ -111,7 +120,7 @@ const std::array<RecordField, 26> Fields = {{
          return s.result.protocolVersion ? Text(ProtocolVersionName(*s.result.protocolVersion)) : RecordValue();
      }},
     {"probe", [](const RecordSource& s) { return ProbeName(s.result.probe); }},
-    {"sha256", [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.sha256; }); }},
+    {"sha256", [](const RecordSource& s) { return Digest(s.result.certificate, EVP_sha256()); }},
     {"elapsed_ms", [](const RecordSource& s) { return RecordValue(int64_t{s.result.elapsed.count()}); }},
     {"issuer", [](const RecordSource& s) { return s.leaf ? OptionalText(s.leaf->issuer) : RecordValue(); }},
     {"serial", [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.serial; }); }},
@@ -119,7 +128,7 @@ const std::array<RecordField, 26> Fields = {{
     {"key", [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.key; }); }},
     {"signature_algorithm",
      [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.signatureAlgorithm; }); }},
-    {"sha1", [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.sha1; }); }},
+    {"sha1", [](const RecordSource& s) { return Digest(s.result.certificate, EVP_sha1()); }},
     {"chain", [](const RecordSource& s) { return Chain(s.result.chain); }},
     {"trusted", [](const RecordSource& s) { return TrustFact(s, [](const auto& t) { return t.trusted; }); }},
     {"trust_error",
