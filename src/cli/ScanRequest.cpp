@@ -151,7 +151,7 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     app.add_option("--ca-file", caFile);
     app.add_option("--ca-path", caPath);
     app.add_flag("--check", request.check);
-    app.add_option("--warn-days", request.warnDays)->check(CLI::Range(0, 36500));
+    app.add_option("--warn-days", request.warnDays)->check(CLI::Range(0, 100000));
     CLI::Option* targets = app.add_option("targets", targetTexts);
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
