@@ -2,6 +2,7 @@
 
 #include "OpenFileLimit.h"
 #include "ProgressLine.h"
+#include "RowCheck.h"
 #include "RowPrinter.h"
 #include "ScanRequest.h"
 #include "report/ReportWriter.h"
@@ -73,6 +74,7 @@ public:
 
     bool Refused() const { return m_refused; }
     bool AllValid() const { return m_allValid; }
+    bool AllPassed() const { return m_allPassed; }
 
 private:
     std::optional<ScanTarget> Next()
@@ -96,8 +98,21 @@ private:
         if (m_progress)
             m_progress->Finished(found);
         const auto given = m_given.find(index);
+        if (m_request.check)
+            Check(given->second, result);
         m_printer.Add(index, given->second, std::move(result));
         m_given.erase(given);
+    }
+
+    // Check tells a row that fails --check on err, with its reasons.
+    void Check(const std::string& given, const ScanResult& result)
+    {
+        const std::string failure = CheckFailure(result, std::time(nullptr), m_request.warnDays);
+        if (failure.empty())
+            return;
+        StepAsideForRows();
+        m_console.err << "vantorel-scan: " << given << ": " << failure << std::endl;
+        m_allPassed = false;
     }
 
     void Refuse(const std::string& given, const std::string& message)
@@ -124,6 +139,7 @@ private:
     uint64_t m_taken = 0;
     bool m_refused = false;
     bool m_allValid = true;
+    bool m_allPassed = true; // every row passed --check
 };
 
 } // namespace
@@ -150,5 +166,6 @@ int RunScanCommand(const std::vector<std::string>& arguments, const ScanConsole&
         return ScanReportFailed;
     if (batch.Refused())
         return ScanRefused;
-    return batch.AllValid() ? ScanAllValid : ScanNotAllValid;
+    const bool passed = request->check ? batch.AllPassed() : batch.AllValid();
+    return passed ? ScanAllValid : ScanNotAllValid;
 }

@@ -8,8 +8,8 @@ class ScanStop;
 
 // Exit statuses of vantorel-scan.
 enum ScanExitStatus {
-    ScanAllValid = 0,     // every target gave a row whose certificate is valid now
-    ScanNotAllValid = 1,  // some row has another status
+    ScanAllValid = 0,     // every target gave a row whose certificate is valid now (under --check: passed)
+    ScanNotAllValid = 1,  // some row has another status (under --check: failed the check)
     ScanRefused = 2,      // some target or option was refused
     ScanReportFailed = 3, // the scans ran but the report could not be written
     ScanInterrupted = 130 // stopped by the user (SIGINT)

@@ -46,15 +46,35 @@ const char* const ScanHelpText =
     "  --report FILE       after the scans, write all rows as a report in the format\n"
     "                      that FILE's extension names (.html, .txt or .xml) and\n"
     "                      print its path\n"
+    "  --ca-file FILE      verify chains against the CA certificates of the PEM file\n"
+    "                      FILE instead of the system's\n"
+    "  --ca-path DIR       verify chains against the hashed CA folder DIR (as made by\n"
+    "                      openssl rehash) instead of the system's; with --ca-file,\n"
+    "                      against both\n"
+    "  --check             fail a row whose certificate is not trusted, does not name\n"
+    "                      the target (its host name or --sni, else its address),\n"
+    "                      or has fewer than --warn-days days left; a row without a\n"
+    "                      certificate fails too. Each failing row is told on\n"
+    "                      standard error with its reasons\n"
+    "  --warn-days N       days a certificate must have left under --check (default 30)\n"
     "  -h, --help          show this text\n"
     "  --                  what follows are targets, even when they begin with -\n"
+    "\n"
+    "jsonl and csv rows carry the leaf's issuer, serial (uppercase hex), subject\n"
+    "alternative names (as openssl prints them; joined by \"; \" in csv), key, signature\n"
+    "algorithm, SHA-1 and SHA-256 fingerprints (lowercase hex), the chain the server\n"
+    "sent (jsonl: subject, issuer, not_after and sha256 of each; csv: their number),\n"
+    "whether the chain is trusted, libcrypto's reason when not, and whether the\n"
+    "leaf names the target.\n"
     "\n"
     "Ctrl+C stops the scans at once and prints the rows that have ended.\n"
     "\n"
     "Exit status:\n"
     "  0    every target gave a row with the status \"This SSL certificate is VALID\"\n"
-    "  1    some row has another status\n"
-    "  2    some target or option was refused (this wins over 1)\n"
+    "       (with --check: every row passed the check)\n"
+    "  1    some row has another status; with --check: some row failed the check\n"
+    "  2    some target or option was refused, or the CA file or folder could not\n"
+    "       be read (this wins over 1)\n"
     "  3    the report could not be written (this wins over 1 and 2)\n"
     "  130  stopped by Ctrl+C\n";
 
@@ -84,6 +104,19 @@ std::optional<int> DefaultPort(const std::optional<std::string>& portText, bool 
     return port;
 }
 
+// LoadTrustStore loads the roots named, else the system's, once for the whole run.
+std::shared_ptr<const TrustStore> LoadTrustStore(const std::string& caFile, const std::string& caPath,
+                                                 std::ostream& err)
+{
+    std::string message = "cannot load the system's CA certificates";
+    std::shared_ptr<const TrustStore> store = caFile.empty() && caPath.empty()
+                                                  ? TrustStore::System()
+                                                  : TrustStore::FromLocations(caFile, caPath, message);
+    if (!store)
+        err << "vantorel-scan: " << message << "\n";
+    return store;
+}
+
 } // namespace
 
 std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& arguments, std::ostream& err)
@@ -97,6 +130,8 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     int timeout = static_cast<int>(request.options.timeout.count());
     std::vector<std::string> targetTexts;
     std::vector<std::string> fileNames;
+    std::string caFile;
+    std::string caPath;
 
     CLI::App app;
     app.set_help_flag();
@@ -113,6 +148,10 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     app.add_flag("--progress", progress);
     app.add_flag("-q,--quiet", quiet);
     app.add_option("--report", request.reportPath);
+    app.add_option("--ca-file", caFile);
+    app.add_option("--ca-path", caPath);
+    app.add_flag("--check", request.check);
+    app.add_option("--warn-days", request.warnDays)->check(CLI::Range(0, 100000));
     CLI::Option* targets = app.add_option("targets", targetTexts);
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -140,5 +179,8 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
         err << "vantorel-scan: no target given\n";
         return std::nullopt;
     }
+    request.options.trustStore = LoadTrustStore(caFile, caPath, err);
+    if (!request.options.trustStore)
+        return std::nullopt;
     return request;
 }

@@ -23,13 +23,16 @@ struct ScanRequest {
     bool unordered = false;
     ProgressMode progress = ProgressMode::WhenTerminal;
     std::optional<std::string> reportPath;
+    bool check = false; // fail rows that are untrusted, misnamed or near their end
+    int warnDays = 30;  // under --check, fewer days left than this fail a row
 };
 
 // MaxJobs bounds --jobs.
 inline constexpr unsigned MaxJobs = 4096;
 
-// ParseScanArguments reads the arguments (without the program name); on a
-// refused option or value it prints why on err and returns nothing.
+// ParseScanArguments reads the arguments (without the program name) and loads
+// the trust store they name; on a refused option or value, or a store that
+// cannot be read, it prints why on err and returns nothing.
 std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& arguments, std::ostream& err);
 
 // ScanHelpText is the text of --help.

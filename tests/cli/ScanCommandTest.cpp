@@ -1,9 +1,11 @@
 #include "ScanCommand.h"
 #include "report/MemoryResultTable.h"
 #include "report/ReportWriter.h"
+#include "report/ResultRecord.h"
 #include "support/FakeServer.h"
 #include "support/TestCertificate.h"
 #include "support/TestFiles.h"
+#include "support/TestPki.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
 
@@ -163,6 +165,7 @@ TEST(ScanCommand, HelpExplainsUsageAndExitStatus)
     for (const char* part : {"vantorel-scan [OPTION]... TARGET...", "HOST:PORT", "[IPV6]:PORT", "A.B.C.D/N",
                              "--input FILE", "--port TEXT", "--ldaps", "--sni NAME", "--jobs N", "--timeout MS",
                              "--classic-only", "--format FORMAT", "--unordered", "--quiet", "--report FILE",
+                             "--ca-file FILE", "--ca-path DIR", "--check", "--warn-days N",
                              "Exit status:", "0    every target", "1    some row", "2    some target",
                              "3    the report", "130  stopped"})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
@@ -404,4 +407,120 @@ TEST(ScanCommand, InterruptEndsTheCommandWithStatus130)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
+namespace {
+
+// CheckedPeers serves leaves of a local PKI with openssl s_server on loopback:
+// "near" (near.test and 127.0.0.1, issued by the root itself, so the leaf alone
+// makes a chain) and "self" (self-signed).
+class CheckedPeers : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string folder = FreshTestFolder("scan-check");
+        s_pki = new TestPki(folder);
+        s_near = Serve("near", folder);
+        s_self = Serve("self", folder);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_near;
+        delete s_self;
+        delete s_pki;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_pki->IsReady()) << "openssl could not make the test PKI";
+        ASSERT_TRUE(s_near->IsReady() && s_self->IsReady()) << "openssl s_server did not start";
+    }
+
+    static TlsPeer* Serve(const std::string& name, const std::string& folder)
+    {
+        return new TlsPeer("openssl",
+                           {"s_server", "-accept", "127.0.0.1:{port}", "-www", "-quiet", "-cert", s_pki->Pem(name),
+                            "-key", s_pki->Key(name)},
+                           folder + name + ".log");
+    }
+    static std::string Target(const TlsPeer* peer) { return "127.0.0.1:" + std::to_string(peer->Port()); }
+
+    static TestPki* s_pki;
+    static TlsPeer* s_near;
+    static TlsPeer* s_self;
+};
+
+TestPki* CheckedPeers::s_pki = nullptr;
+TlsPeer* CheckedPeers::s_near = nullptr;
+TlsPeer* CheckedPeers::s_self = nullptr;
+
+} // namespace
+
+// --check fails rows that are untrusted, misnamed, near their end or without a
+// certificate, and tells each on standard error; without it the status is as before.
+TEST_F(CheckedPeers, CheckExitsByTrustNameAndDaysLeft)
+{
+    const std::string near = Target(s_near);
+    const std::string self = Target(s_self);
+    const std::string closed = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const std::string root = s_pki->Pem("root");
+    const std::string daysLeft = std::to_string(DaysLeft(UtcTime(2098, 1, 1), std::time(nullptr)));
+    struct Case {
+        const char* label;
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"trusted, address in the names", {"--check", "--ca-file", root, near}, 0, ""},
+        {"trusted, --sni in the names", {"--check", "--ca-file", root, "--sni", "near.test", near}, 0, ""},
+        {"name the leaf lacks", {"--check", "--ca-file", root, "--sni", "far.test", near}, 1,
+         "vantorel-scan: " + near + ": name mismatch: certificate does not name far.test\n"},
+        {"the system store does not know the local root", {"--check", near}, 1,
+         "vantorel-scan: " + near + ": not trusted: unable to get local issuer certificate\n"},
+        {"too few days left", {"--check", "--ca-file", root, "--warn-days", "40000", near}, 1,
+         "vantorel-scan: " + near + ": expires in " + daysLeft + " days (2098-01-01)\n"},
+        {"self-signed", {"--check", "--ca-file", root, self}, 1,
+         "vantorel-scan: " + self + ": not trusted: self-signed certificate; name mismatch: certificate does not "
+                                    "name 127.0.0.1\n"},
+        {"no certificate", {"--check", "--ca-file", root, closed}, 1,
+         "vantorel-scan: " + closed + ": no certificate: " + NoService + "\n"},
+        {"without --check trust does not count", {near, self}, 0, ""},
+        {"unreadable CA file", {"--check", "--ca-file", root + ".missing", near}, 2,
+         "vantorel-scan: cannot read the CA file " + root + ".missing: No such file or directory\n"
+         "Try 'vantorel-scan --help'.\n"},
+        {"unreadable CA folder", {"--check", "--ca-path", root + ".d", near}, 2,
+         "vantorel-scan: cannot read the CA folder " + root + ".d: No such file or directory\n"
+         "Try 'vantorel-scan --help'.\n"},
+        {"--warn-days below 0", {"--check", "--warn-days", "-1", near}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome outcome = RunScan(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.status != 2 || !c.err.empty()) {
+            EXPECT_EQ(outcome.err, c.err);
+        }
+        EXPECT_EQ(outcome.out.empty(), c.status == 2) << outcome.out;
+    }
+}
+
+// The JSON line of a real peer carries the leaf's facts and the trust check.
+TEST_F(CheckedPeers, JsonLinesCarryTheLeafAndItsTrust)
+{
+    const Outcome outcome = RunScan({"--format", "jsonl", "--ca-file", s_pki->Pem("root"), Target(s_near)});
+    EXPECT_EQ(outcome.status, 0);
+    const nlohmann::json line = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(line["subject"], "near.test");
+    EXPECT_EQ(line["issuer"], "Test Root");
+    EXPECT_EQ(line["serial"], "1007");
+    EXPECT_EQ(line["sans"], (std::vector<std::string>{"DNS:near.test", "IP Address:127.0.0.1"}));
+    EXPECT_EQ(line["key"], "EC P-256");
+    EXPECT_EQ(line["signature_algorithm"], "ecdsa-with-SHA256");
+    EXPECT_EQ(line["sha1"].get<std::string>().size(), 40u);
+    EXPECT_EQ(line["trusted"], true);
+    EXPECT_TRUE(line["trust_error"].is_null());
+    EXPECT_EQ(line["name_match"], true);
+    // Until the probes keep the chain the server sent, "chain" is null; once
+    // they do, it lists the leaf alone here.
+    EXPECT_TRUE(line["chain"].is_null() || line["chain"].size() == 1u) << line["chain"];
 }

@@ -2,6 +2,7 @@
 
 #include "cert/CertificateNames.h"
 #include "cert/CertificateParsing.h"
+#include "cert/CertificateTexts.h"
 #include "util/Utf8Text.h"
 
 #include <openssl/asn1.h>
@@ -14,66 +15,12 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 namespace {
-
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
 
 // Subject and issuer read most specific first, "CN = host, O = Maker, C = DE".
 constexpr unsigned long NameFlags =
     XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_SPC_EQ | XN_FLAG_FN_SN | XN_FLAG_DN_REV | ASN1_STRFLGS_RFC2253;
-
-std::string TrimmedEnd(std::string text)
-{
-    const size_t end = text.find_last_not_of(" \t\r\n");
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
-
-// Runs print on a fresh memory BIO and returns what it wrote, or nullopt when
-// print reports failure (a partial text is dropped).
-template <typename Print>
-std::optional<std::string> PrintedText(Print print)
-{
-    std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
-    if (!bio || !print(bio.get()))
-        return std::nullopt;
-    char* data = nullptr;
-    const long length = BIO_get_mem_data(bio.get(), &data);
-    if (length <= 0)
-        return std::string();
-    return TrimmedEnd(std::string(data, static_cast<size_t>(length)));
-}
-
-std::string ColonHex(const unsigned char* bytes, size_t count)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            text += ':';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
-std::string ObjectText(const ASN1_OBJECT* object)
-{
-    char small[128];
-    const int length = OBJ_obj2txt(small, sizeof small, object, 0);
-    if (length <= 0)
-        return std::string();
-    if (length < static_cast<int>(sizeof small))
-        return std::string(small, static_cast<size_t>(length));
-    std::string large(static_cast<size_t>(length) + 1, '\0');
-    OBJ_obj2txt(large.data(), length + 1, object, 0);
-    large.resize(static_cast<size_t>(length));
-    return large;
-}
 
 std::string NameText(const X509_NAME* name)
 {
@@ -100,22 +47,6 @@ std::string VersionText(const X509* certificate)
     if (version < 0 || version > 1000)
         return std::string();
     return "V" + std::to_string(version + 1);
-}
-
-std::string SerialText(const ASN1_INTEGER* serial)
-{
-    const std::string hex = ColonHex(ASN1_STRING_get0_data(serial),
-                                     static_cast<size_t>(ASN1_STRING_length(serial)));
-    return ASN1_STRING_type(serial) == V_ASN1_NEG_INTEGER ? "-" + hex : hex;
-}
-
-std::string SignatureAlgorithmText(const X509* certificate)
-{
-    const X509_ALGOR* algorithm = nullptr;
-    X509_get0_signature(nullptr, &algorithm, certificate);
-    const ASN1_OBJECT* object = nullptr;
-    X509_ALGOR_get0(&object, nullptr, nullptr, algorithm);
-    return ObjectText(object);
 }
 
 // "RSA (2048 bits)" or "EC (256 bits, prime256v1)"; the algorithm's name alone
@@ -147,18 +78,10 @@ CertificateField ExtensionField(X509_EXTENSION* extension)
         PrintedText([extension](BIO* bio) { return X509V3_EXT_print(bio, extension, 0, 0) > 0; });
     if (!value) {
         const ASN1_OCTET_STRING* data = X509_EXTENSION_get_data(extension);
-        value = ColonHex(ASN1_STRING_get0_data(data), static_cast<size_t>(ASN1_STRING_length(data)));
+        value = HexText(ASN1_STRING_get0_data(data), static_cast<size_t>(ASN1_STRING_length(data)),
+                        HexStyle::UpperColons);
     }
     return {std::move(name), std::move(*value)};
-}
-
-std::string FingerprintText(const unsigned char* bytes, size_t count, const EVP_MD* digest)
-{
-    unsigned char hash[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes, count, hash, &length, digest, nullptr) != 1)
-        return std::string();
-    return ColonHex(hash, length);
 }
 
 } // namespace
@@ -182,7 +105,7 @@ std::optional<CertificateDetails> ReadCertificateDetails(const unsigned char* by
 
     auto& fields = details.fields;
     fields.push_back({"Version", VersionText(cert)});
-    fields.push_back({"Serial number", SerialText(X509_get0_serialNumber(cert))});
+    fields.push_back({"Serial number", SerialText(X509_get0_serialNumber(cert), HexStyle::UpperColons)});
     fields.push_back({"Signature algorithm", SignatureAlgorithmText(cert)});
     fields.push_back({"Issuer", NameText(X509_get_issuer_name(cert))});
     fields.push_back({"Valid from", details.validFrom});
@@ -191,8 +114,8 @@ std::optional<CertificateDetails> ReadCertificateDetails(const unsigned char* by
     fields.push_back({"Public key", PublicKeyText(cert)});
     for (int i = 0; i < X509_get_ext_count(cert); ++i)
         fields.push_back(ExtensionField(X509_get_ext(cert, i)));
-    fields.push_back({"SHA-1 fingerprint", FingerprintText(bytes, encodedLength, EVP_sha1())});
-    fields.push_back({"SHA-256 fingerprint", FingerprintText(bytes, encodedLength, EVP_sha256())});
+    fields.push_back({"SHA-1 fingerprint", DigestText(bytes, encodedLength, EVP_sha1(), HexStyle::UpperColons)});
+    fields.push_back({"SHA-256 fingerprint", DigestText(bytes, encodedLength, EVP_sha256(), HexStyle::UpperColons)});
 
     for (auto& field : fields) {
         field.name = ValidUtf8(field.name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <openssl/types.h>
+
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -23,6 +25,9 @@ public:
     // folder (either may be empty); nothing, with a message, when they cannot be read.
     static std::shared_ptr<const TrustStore> FromLocations(const std::string& caFile, const std::string& caPath,
                                                            std::string& message);
+    // Roots is libcrypto's store. Verifications may share it across threads:
+    // libcrypto locks it where a lookup fills it.
+    virtual X509_STORE* Roots() const = 0;
 };
 
 // What a client would make of a chain: whether it is trusted (and if not,

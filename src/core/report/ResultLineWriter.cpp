@@ -53,11 +53,26 @@ private:
         nlohmann::ordered_json operator()(std::monostate) const { return nullptr; }
         nlohmann::ordered_json operator()(const std::string& text) const { return text; }
         nlohmann::ordered_json operator()(int64_t number) const { return number; }
+        nlohmann::ordered_json operator()(bool yes) const { return yes; }
+        nlohmann::ordered_json operator()(const std::vector<std::string>& texts) const { return texts; }
+        nlohmann::ordered_json operator()(const std::vector<RecordObject>& objects) const
+        {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const RecordObject& object : objects) {
+                nlohmann::ordered_json member = nlohmann::ordered_json::object();
+                for (const auto& [name, text] : object)
+                    member[name] = text;
+                list.push_back(std::move(member));
+            }
+            return list;
+        }
     };
 };
 
 // CsvLineWriter writes RFC 4180 records: a header line, CRLF line ends, and
-// fields quoted when they hold a quote, comma, CR or LF.
+// fields quoted when they hold a quote, comma, CR or LF. A list of texts is one
+// field, joined by "; "; a list of objects (the chain) is only counted, since
+// a spreadsheet cell cannot hold its structure.
 class CsvLineWriter : public ResultLineWriter {
 public:
     void Begin(std::ostream& out) override
@@ -84,6 +99,18 @@ private:
     struct CsvCell {
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(int64_t number) const { return std::to_string(number); }
+        std::string operator()(bool yes) const { return yes ? "true" : "false"; }
+        std::string operator()(const std::vector<RecordObject>& objects) const
+        {
+            return std::to_string(objects.size());
+        }
+        std::string operator()(const std::vector<std::string>& texts) const
+        {
+            std::string joined;
+            for (size_t i = 0; i < texts.size(); ++i)
+                joined += (i > 0 ? "; " : "") + texts[i];
+            return (*this)(joined);
+        }
         std::string operator()(const std::string& text) const
         {
             if (text.find_first_of("\",\r\n") == std::string::npos)

@@ -1,5 +1,6 @@
 #include "report/ResultRecord.h"
 
+#include "cert/CertificateTexts.h"
 #include "tls/TlsNames.h"
 #include "util/Utf8Text.h"
 
@@ -29,24 +30,55 @@ RecordValue FactText(const RecordSource& source, Read read)
     return source.result.facts ? Text(read(*source.result.facts)) : RecordValue();
 }
 
-std::string LowercaseHex(const unsigned char* bytes, size_t count)
+// Digest hashes the certificate's bytes as read, whether or not they decode.
+RecordValue Digest(const std::vector<uint8_t>& der, const EVP_MD* digest)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
+    return der.empty() ? RecordValue() : TextOrNothing(DigestText(der.data(), der.size(), digest, HexStyle::Lower));
 }
 
-RecordValue Sha256(const std::vector<uint8_t>& der)
+// LeafText reads a text from the leaf's facts, missing when there are none.
+template <typename Read>
+RecordValue LeafText(const RecordSource& source, Read read)
 {
-    unsigned char hash[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (der.empty() || EVP_Digest(der.data(), der.size(), hash, &length, EVP_sha256(), nullptr) != 1)
+    return source.leaf ? TextOrNothing(read(*source.leaf)) : RecordValue();
+}
+
+RecordValue OptionalText(const std::optional<std::string>& text)
+{
+    return text ? Text(*text) : RecordValue();
+}
+
+RecordValue ListOfTexts(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> list;
+    for (const std::string& text : texts)
+        list.push_back(ValidUtf8(text));
+    return list;
+}
+
+// Chain lists what the server sent, leaf first; a certificate that does not
+// decode keeps its place with empty members.
+RecordValue Chain(const CertificateChain& chain)
+{
+    if (chain.empty())
         return {};
-    return LowercaseHex(hash, length);
+    std::vector<RecordObject> list;
+    for (const CertificateBytes& der : chain) {
+        const std::optional<CertificateSummary> summary = SummarizeCertificate(der);
+        const CertificateSummary facts = summary.value_or(CertificateSummary{});
+        list.push_back({{"subject", facts.subject.value_or("")},
+                        {"issuer", facts.issuer.value_or("")},
+                        {"not_after", summary ? IsoUtcTime(facts.notAfter) : ""},
+                        {"sha256", facts.sha256}});
+    }
+    return list;
+}
+
+// TrustFact reads from the trust check, missing when none was made.
+template <typename Read>
+RecordValue TrustFact(const RecordSource& source, Read read)
+{
+    return source.result.trust ? RecordValue(read(*source.result.trust)) : RecordValue();
 }
 
 RecordValue ProbeName(ProbeKind probe)
@@ -62,7 +94,7 @@ RecordValue ProbeName(ProbeKind probe)
     return {};
 }
 
-const std::array<RecordField, 16> Fields = {{
+const std::array<RecordField, 26> Fields = {{
     {"target", [](const RecordSource& s) { return Text(s.given); }},
     {"address", [](const RecordSource& s) { return TextOrNothing(s.result.addressText); }},
     {"port", [](const RecordSource& s) { return RecordValue(int64_t{s.result.target.port}); }},
@@ -88,11 +120,32 @@ const std::array<RecordField, 16> Fields = {{
          return s.result.protocolVersion ? Text(ProtocolVersionName(*s.result.protocolVersion)) : RecordValue();
      }},
     {"probe", [](const RecordSource& s) { return ProbeName(s.result.probe); }},
-    {"sha256", [](const RecordSource& s) { return Sha256(s.result.certificate); }},
+    {"sha256", [](const RecordSource& s) { return Digest(s.result.certificate, EVP_sha256()); }},
     {"elapsed_ms", [](const RecordSource& s) { return RecordValue(int64_t{s.result.elapsed.count()}); }},
+    {"issuer", [](const RecordSource& s) { return s.leaf ? OptionalText(s.leaf->issuer) : RecordValue(); }},
+    {"serial", [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.serial; }); }},
+    {"sans", [](const RecordSource& s) { return s.leaf ? ListOfTexts(s.leaf->subjectAltNames) : RecordValue(); }},
+    {"key", [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.key; }); }},
+    {"signature_algorithm",
+     [](const RecordSource& s) { return LeafText(s, [](const auto& f) { return f.signatureAlgorithm; }); }},
+    {"sha1", [](const RecordSource& s) { return Digest(s.result.certificate, EVP_sha1()); }},
+    {"chain", [](const RecordSource& s) { return Chain(s.result.chain); }},
+    {"trusted", [](const RecordSource& s) { return TrustFact(s, [](const auto& t) { return t.trusted; }); }},
+    {"trust_error",
+     [](const RecordSource& s) {
+         return s.result.trust ? TextOrNothing(s.result.trust->trustError) : RecordValue();
+     }},
+    {"name_match", [](const RecordSource& s) { return TrustFact(s, [](const auto& t) { return t.nameMatch; }); }},
 }};
 
 } // namespace
+
+RecordSource::RecordSource(const std::string& given, const ScanResult& result, std::time_t now)
+    : given(given), result(result), now(now)
+{
+    if (!result.certificate.empty())
+        leaf = SummarizeCertificate(result.certificate);
+}
 
 std::span<const RecordField> RecordFields()
 {

@@ -1,22 +1,34 @@
 #pragma once
 
+#include "cert/CertificateSummary.h"
 #include "scan/ScanResult.h"
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
-// One value of a result record: missing, text or a whole number.
-using RecordValue = std::variant<std::monostate, std::string, int64_t>;
+// One object of a list in a record: named texts, in order.
+using RecordObject = std::vector<std::pair<std::string, std::string>>;
 
-// What a record is read from: the target as the user typed it, the result, and
-// the time days_left counts from.
+// One value of a result record: missing, text, a whole number, yes or no, a
+// list of texts or a list of objects.
+using RecordValue =
+    std::variant<std::monostate, std::string, int64_t, bool, std::vector<std::string>, std::vector<RecordObject>>;
+
+// What a record is read from: the target as the user typed it, the result, the
+// time days_left counts from, and the leaf's facts, decoded once for the row.
 struct RecordSource {
+    RecordSource(const std::string& given, const ScanResult& result, std::time_t now);
+
     const std::string& given;
     const ScanResult& result;
     std::time_t now;
+    std::optional<CertificateSummary> leaf;
 };
 
 // One field of the machine-readable lines: its name and how it is read. Texts

@@ -47,6 +47,16 @@ ProbeOutcome RaceProbes(const ScanTarget& target, const ScanOptions& options, co
     return outcome;
 }
 
+// TrustOf checks the chain, or the leaf alone when the probe kept no chain,
+// against the name typed (a host name or --sni), else the address.
+std::optional<CertificateTrust> TrustOf(const ScanResult& result, const TrustStore& store)
+{
+    const bool byAddress = result.target.serverName.empty();
+    const std::string& name = byAddress ? result.addressText : result.target.serverName;
+    const CertificateChain chain = result.chain.empty() ? CertificateChain{result.certificate} : result.chain;
+    return CheckTrust(chain, name, byAddress, store, std::time(nullptr));
+}
+
 } // namespace
 
 ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const ScanStop& stop)
@@ -67,6 +77,8 @@ ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const 
         result.probe = reader;
         result.certificate = std::move(outcome.certificate);
         result.facts = DecodeCertificate(result.addressText, result.certificate);
+        if (options.trustStore)
+            result.trust = TrustOf(result, *options.trustStore);
     }
     result.statusText = StatusText(result.status, result.facts);
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);

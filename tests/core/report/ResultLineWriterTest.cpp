@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <openssl/obj_mac.h>
+
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -22,7 +25,12 @@ constexpr const char* AbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177
 const std::vector<std::string> FieldNames = {
     "target",      "address",    "port",      "server_name", "subject",  "issue_date",
     "expiry_date", "status",     "status_code", "not_before", "not_after", "days_left",
-    "protocol",    "probe",      "sha256",    "elapsed_ms"};
+    "protocol",    "probe",      "sha256",    "elapsed_ms",  "issuer",   "serial",
+    "sans",        "key",        "signature_algorithm", "sha1", "chain",    "trusted",
+    "trust_error", "name_match"};
+
+// The SHA-1 of "abc".
+constexpr const char* AbcSha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
 
 // CertificateResult is a scan of 127.0.0.1:8443 by the modern probe over TLS 1.3
 // that read a certificate valid between notBefore and notAfter.
@@ -200,6 +208,16 @@ TEST(JsonLineWriter, WritesEveryFieldInOrder)
         {"probe", "modern"},
         {"sha256", AbcSha256},
         {"elapsed_ms", 123},
+        {"issuer", nullptr},
+        {"serial", nullptr},
+        {"sans", nullptr},
+        {"key", nullptr},
+        {"signature_algorithm", nullptr},
+        {"sha1", AbcSha1},
+        {"chain", nullptr},
+        {"trusted", nullptr},
+        {"trust_error", nullptr},
+        {"name_match", nullptr},
     };
     EXPECT_EQ(line, expected) << line.dump();
 }
@@ -214,7 +232,8 @@ TEST(JsonLineWriter, AFailedScanHasNullsWhereItKnowsNothing)
     EXPECT_EQ(line["status_code"], ProbeConnectFailed);
     EXPECT_EQ(line["elapsed_ms"], 4);
     for (const char* name : {"server_name", "subject", "issue_date", "expiry_date", "not_before", "not_after",
-                             "days_left", "protocol", "probe", "sha256"}) {
+                             "days_left", "protocol", "probe", "sha256", "issuer", "serial", "sans", "key",
+                             "signature_algorithm", "sha1", "chain", "trusted", "trust_error", "name_match"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(line.at(name).is_null());
     }
@@ -279,10 +298,11 @@ TEST(CsvLineWriter, HeaderThenOneRecordPerResult)
                                                     "01/15/2024", "12/15/2026", "This SSL certificate is VALID",
                                                     std::to_string(ProbeOk), "2024-01-15T08:00:00Z",
                                                     "2026-12-15T08:00:00Z", "561", "TLS 1.3", "modern", AbcSha256,
-                                                    "123"}));
+                                                    "123", "", "", "", "", "", AbcSha1, "", "", "", ""}));
     EXPECT_EQ(records[2], (std::vector<std::string>{"127.0.0.1:9", "127.0.0.1", "9", "", "", "", "",
                                                     ProbeStatusText(ProbeConnectFailed),
-                                                    std::to_string(ProbeConnectFailed), "", "", "", "", "", "", "4"}));
+                                                    std::to_string(ProbeConnectFailed), "", "", "", "", "", "", "4",
+                                                    "", "", "", "", "", "", "", "", "", ""}));
 }
 
 TEST(CsvLineWriter, HostileNamesParseBack)
@@ -298,4 +318,51 @@ TEST(CsvLineWriter, HostileNamesParseBack)
         EXPECT_EQ(records[1][3], expected);
         EXPECT_EQ(records[1][4], expected);
     }
+}
+
+// A certificate that decodes brings its facts, the chain one object per
+// certificate, and the trust check its verdict; csv joins the names and counts the chain.
+TEST(ResultLineWriter, CarriesTheLeafChainAndTrust)
+{
+    CertificateRequest request;
+    request.subject = {{"CN", "leaf.test"}};
+    request.notBefore = UtcTime(2024, 1, 15, 8);
+    request.notAfter = UtcTime(2026, 12, 15, 8);
+    request.key = KeyKind::EcP256;
+    request.serial = 0x1A2B;
+    request.extensions = {{NID_subject_alt_name, "DNS:leaf.test,IP:127.0.0.1"}};
+    const std::vector<uint8_t> leaf = TestCertificate::Make(request).Der();
+    const std::vector<uint8_t> other = EcLeafDer("other.test", UtcTime(2020, 1, 2), UtcTime(2099, 3, 4));
+    ScanResult result = ValidResult();
+    result.certificate = leaf;
+    result.chain = {leaf, {1, 2, 3}, other};
+    result.trust = CertificateTrust{false, "self-signed certificate", true, "leaf.test"};
+
+    const nlohmann::json line = JsonLine("leaf.test", result);
+    EXPECT_EQ(line["issuer"], "leaf.test");
+    EXPECT_EQ(line["serial"], "1A2B");
+    EXPECT_EQ(line["sans"], (std::vector<std::string>{"DNS:leaf.test", "IP Address:127.0.0.1"}));
+    EXPECT_EQ(line["key"], "EC P-256");
+    EXPECT_EQ(line["signature_algorithm"], "ecdsa-with-SHA256");
+    EXPECT_EQ(line["sha1"].get<std::string>().size(), 40u);
+    EXPECT_EQ(line["trusted"], false);
+    EXPECT_EQ(line["trust_error"], "self-signed certificate");
+    EXPECT_EQ(line["name_match"], true);
+    ASSERT_EQ(line["chain"].size(), 3u);
+    EXPECT_EQ(line["chain"][0], (nlohmann::json{{"subject", "leaf.test"}, {"issuer", "leaf.test"},
+                                                {"not_after", "2026-12-15T08:00:00Z"}, {"sha256", line["sha256"]}}));
+    EXPECT_EQ(line["chain"][1], (nlohmann::json{{"subject", ""}, {"issuer", ""}, {"not_after", ""}, {"sha256", ""}}));
+    EXPECT_EQ(line["chain"][2]["subject"], "other.test");
+    EXPECT_EQ(line["chain"][2]["not_after"], "2099-03-04T00:00:00Z");
+
+    const std::vector<std::vector<std::string>> records = ReadCsv(Written(LineFormat::Csv, {{"leaf.test", result}}));
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records[1].size(), FieldNames.size());
+    const auto cell = [&](const std::string& name) {
+        return records[1][std::find(FieldNames.begin(), FieldNames.end(), name) - FieldNames.begin()];
+    };
+    EXPECT_EQ(cell("sans"), "DNS:leaf.test; IP Address:127.0.0.1");
+    EXPECT_EQ(cell("chain"), "3");
+    EXPECT_EQ(cell("trusted"), "false");
+    EXPECT_EQ(cell("name_match"), "true");
 }
