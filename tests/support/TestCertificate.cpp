@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -181,4 +182,20 @@ std::vector<uint8_t> EcLeafDer(const std::string& commonName, std::time_t notBef
     request.notAfter = notAfter;
     request.key = KeyKind::EcP256;
     return TestCertificate::Make(request).Der();
+}
+
+std::vector<std::vector<uint8_t>> NamedChainDer(const std::vector<std::string>& commonNames)
+{
+    std::vector<std::vector<uint8_t>> chain;
+    for (std::size_t index = 0; index < commonNames.size(); ++index) {
+        CertificateRequest request;
+        request.subject = {{"CN", commonNames[index]}};
+        request.issuer = {{"CN", commonNames[std::min(index + 1, commonNames.size() - 1)]}};
+        request.notBefore = UtcTime(2020, 1, 2);
+        request.notAfter = UtcTime(2040, 3, 4);
+        request.key = KeyKind::EcP256;
+        request.serial = static_cast<long>(index) + 1;
+        chain.push_back(TestCertificate::Make(request).Der());
+    }
+    return chain;
 }

@@ -57,3 +57,8 @@ std::time_t UtcTime(int year, int month, int day, int hour = 0, int minute = 0, 
 // EcLeafDer is the DER of a self-signed P-256 certificate for commonName, valid
 // between notBefore and notAfter: the leaf a fake server hands over.
 std::vector<uint8_t> EcLeafDer(const std::string& commonName, std::time_t notBefore, std::time_t notAfter);
+
+// NamedChainDer is the DER of a chain for commonNames, leaf first, each
+// certificate naming the next as its issuer and the last self-issued; each is
+// signed with its own P-256 key, so the chain reads as one but does not verify.
+std::vector<std::vector<uint8_t>> NamedChainDer(const std::vector<std::string>& commonNames);

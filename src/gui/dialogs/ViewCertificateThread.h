@@ -16,7 +16,7 @@ struct ViewCertificateJob {
     QWidget* viewCertButton;
 };
 
-// ViewCertificateThread shows the certificate the selected row keeps in the
+// ViewCertificateThread shows the chain and trust the selected row keeps in the
 // viewer, modal over the window, with View Cert disabled until it closes. A row
-// without a certificate, or with bytes that do not decode, shows nothing.
+// without a certificate, or whose leaf does not decode, shows nothing.
 void ViewCertificateThread(ViewCertificateJob job);

@@ -5,12 +5,32 @@
 #include "widgets/CEnhancedListCtrl.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QVariant>
 
 namespace {
 
-// Where a row keeps its certificate and how it was read: data of its first cell, out of sight.
-constexpr int CertificateRole = Qt::UserRole;
+// Where a row keeps its chain (a QList<QByteArray>, leaf first), how it was read and
+// its trust (a CertificateTrust, unset when not checked): data of its first cell, out of sight.
+constexpr int ChainRole = Qt::UserRole;
 constexpr int ConnectionRole = Qt::UserRole + 1;
+constexpr int TrustRole = Qt::UserRole + 2;
+
+QByteArray Bytes(const CertificateBytes& der)
+{
+    return QByteArray(reinterpret_cast<const char*>(der.data()), static_cast<qsizetype>(der.size()));
+}
+
+// The chain a result holds; a probe that reports the leaf alone gives a chain of it.
+QList<QByteArray> ChainOf(const ScanResult& result)
+{
+    QList<QByteArray> chain;
+    for (const CertificateBytes& der : result.chain)
+        chain.append(Bytes(der));
+    if (chain.isEmpty() && !result.certificate.empty())
+        chain.append(Bytes(result.certificate));
+    return chain;
+}
 
 bool IsCell(const QTreeWidget* list, int row, int column)
 {
@@ -85,27 +105,42 @@ void ResultsListTable::FinishScanRow(int row, const ScanResult& result)
     for (int column = ColumnSubject; column < ResultColumnCount; ++column) {
         SetCell(row, column, cells[column]);
     }
+    const QList<QByteArray> chain = ChainOf(result);
     m_gate->Run([&] {
-        if (IsCell(m_list, row, ColumnAddress) && !result.certificate.empty()) {
-            const QByteArray bytes(reinterpret_cast<const char*>(result.certificate.data()),
-                                   static_cast<qsizetype>(result.certificate.size()));
+        if (IsCell(m_list, row, ColumnAddress) && !chain.isEmpty()) {
             QTreeWidgetItem* item = m_list->topLevelItem(row);
-            item->setData(ColumnAddress, CertificateRole, bytes);
+            item->setData(ColumnAddress, ChainRole, QVariant::fromValue(chain));
             item->setData(ColumnAddress, ConnectionRole, QString::fromStdString(ConnectionText(result)));
+            if (result.trust)
+                item->setData(ColumnAddress, TrustRole, QVariant::fromValue(*result.trust));
         }
     });
 }
 
-std::vector<uint8_t> ResultsListTable::Certificate(int row) const
+CertificateChain ResultsListTable::Chain(int row) const
 {
-    std::vector<uint8_t> certificate;
+    CertificateChain chain;
     m_gate->Run([&] {
         if (IsCell(m_list, row, ColumnAddress)) {
-            const QByteArray bytes = m_list->topLevelItem(row)->data(ColumnAddress, CertificateRole).toByteArray();
-            certificate.assign(bytes.begin(), bytes.end());
+            const auto kept = m_list->topLevelItem(row)->data(ColumnAddress, ChainRole).value<QList<QByteArray>>();
+            for (const QByteArray& der : kept)
+                chain.emplace_back(der.begin(), der.end());
         }
     });
-    return certificate;
+    return chain;
+}
+
+std::optional<CertificateTrust> ResultsListTable::Trust(int row) const
+{
+    std::optional<CertificateTrust> trust;
+    m_gate->Run([&] {
+        if (IsCell(m_list, row, ColumnAddress)) {
+            const QVariant kept = m_list->topLevelItem(row)->data(ColumnAddress, TrustRole);
+            if (kept.canConvert<CertificateTrust>())
+                trust = kept.value<CertificateTrust>();
+        }
+    });
+    return trust;
 }
 
 std::string ResultsListTable::Connection(int row) const

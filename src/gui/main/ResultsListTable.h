@@ -1,11 +1,12 @@
 #pragma once
 
+#include "cert/CertificateTrust.h"
 #include "report/ResultRow.h"
 #include "report/ResultTable.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <optional>
 
 class CEnhancedListCtrl;
 struct ScanResult;
@@ -29,10 +30,12 @@ public:
     // AppendScanRow adds the row of a scan that has started and returns its index.
     int AppendScanRow(const ResultRow& cells);
     // FinishScanRow writes what a scan found into its row, which keeps the
-    // certificate so that viewing the row shows this very certificate.
+    // chain and its trust so that viewing the row shows this very chain.
     void FinishScanRow(int row, const ScanResult& result);
-    // Certificate returns the DER bytes a row keeps; empty when it has none.
-    std::vector<uint8_t> Certificate(int row) const;
+    // Chain returns the DER certificates a row keeps, leaf first; empty when it has none.
+    CertificateChain Chain(int row) const;
+    // Trust returns what the scan made of the row's chain; nothing when it was not checked.
+    std::optional<CertificateTrust> Trust(int row) const;
     // Connection returns how the row's certificate was read (ConnectionText).
     std::string Connection(int row) const;
 

@@ -6,6 +6,7 @@
 #include "report/ReportWriter.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/RecordingDesktopOpener.h"
+#include "support/ScriptedChooser.h"
 #include "support/WindowAnswerer.h"
 #include "support/TestFiles.h"
 
@@ -31,31 +32,7 @@ const QList<QStringList> Rows = {
     {"127.0.0.3", "8443", "zürich & <co> \"x\" 'y'", "05/06/2010", "07/08/2011", "This SSL certificate is EXPIRED"},
 };
 
-// Stands in for the save dialog while it lives: answers with the choice it is
-// given and records the window it was asked over.
-class ScriptedReportChooser : public ReportFileChooser {
-public:
-    explicit ScriptedReportChooser(std::optional<ReportChoice> choice)
-        : m_choice(std::move(choice)), m_previous(Install(this))
-    {
-    }
-    ~ScriptedReportChooser() override { Install(m_previous); }
-    ScriptedReportChooser(const ScriptedReportChooser&) = delete;
-    ScriptedReportChooser& operator=(const ScriptedReportChooser&) = delete;
-
-    std::optional<ReportChoice> Choose(QWidget* parent) override
-    {
-        m_parents << parent;
-        return m_choice;
-    }
-
-    const QList<QWidget*>& Parents() const { return m_parents; }
-
-private:
-    std::optional<ReportChoice> m_choice;
-    ReportFileChooser* m_previous;
-    QList<QWidget*> m_parents;
-};
+using ScriptedReportChooser = ScriptedChooser<ReportFileChooser, ReportChoice>;
 
 // The bytes the writer gives for rows, read by column index as the list holds them.
 std::string ExpectedReport(const QList<QStringList>& rows, ReportType type, const QString& path)

@@ -2,6 +2,10 @@
 
 #include "main/CMirelundDlg.h"
 #include "dialogs/CertificateViewerDialog.h"
+#include "main/ResultsListTable.h"
+#include "main/UiThreadGate.h"
+#include "scan/ScanResult.h"
+#include "widgets/CEnhancedListCtrl.h"
 #include "support/TestFiles.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
@@ -12,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 #include <openssl/objects.h>
@@ -41,6 +46,10 @@ struct ViewerSeen {
     QString issuedTo;
     QString connection; // empty when the viewer shows none
     bool viewCertEnabled = true;
+    QStringList path;   // the certification path from top to bottom
+    QString selected;   // the path's current item
+    QString trust;
+    QString name;       // empty when the viewer shows none
 };
 
 }
@@ -60,6 +69,7 @@ private slots:
     void doubleClickShowsTheViewerForAnySubject();
     void aRowWithoutCertificateShowsNothingAndEnablesViewCert();
     void viewCertWithNoRowSelectedStartsNothing();
+    void aRowShowsTheChainAndTrustOfItsScan();
 
 private:
     // StartPeer runs a TLS 1.3 server of a certificate for subject with the extensions given.
@@ -128,9 +138,16 @@ std::unique_ptr<WindowAnswerer> ViewCertificateTest::CloseViewers(QList<ViewerSe
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     return std::make_unique<WindowAnswerer>(WindowAnswerer::ModalWindow, [&seen, viewCert](QWidget* viewer) {
         const auto* connection = viewer->findChild<QLabel*>("m_connectionLabel");
+        const auto* name = viewer->findChild<QLabel*>("m_nameLabel");
+        auto* path = viewer->findChild<QTreeWidget*>("m_pathTree");
+        QStringList pathTexts;
+        for (QTreeWidgetItemIterator it(path); *it != nullptr; ++it)
+            pathTexts << (*it)->text(0);
         seen.append({viewer->windowTitle(), viewer->parentWidget(),
                      viewer->findChild<QLabel*>("m_issuedToLabel")->text(),
-                     connection ? connection->text() : QString(), viewCert->isEnabled()});
+                     connection ? connection->text() : QString(), viewCert->isEnabled(), pathTexts,
+                     path->currentItem()->text(0), viewer->findChild<QLabel*>("m_trustLabel")->text(),
+                     name->isVisible() ? name->text() : QString()});
         QTest::mouseClick(viewer->findChild<QPushButton*>("m_closeButton"), Qt::LeftButton);
     });
 }
@@ -162,6 +179,8 @@ void ViewCertificateTest::eachRowShowsItsOwnCertificate()
         QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1:%1").arg(rows[row].peer.server->Port()));
         QCOMPARE(seen[0].parent, &Dialog());
         QCOMPARE(seen[0].issuedTo, QString(rows[row].subject));
+        // A self-signed server sends its certificate alone.
+        QCOMPARE(seen[0].path, QStringList({rows[row].subject}));
         // A TLS 1.3 server refuses the classic hello; the modern one reads its certificate.
         QVERIFY2(seen[0].connection.startsWith("TLS 1.3, TLS_") && seen[0].connection.endsWith(", modern hello"),
                  qPrintable(seen[0].connection));
@@ -248,6 +267,37 @@ void ViewCertificateTest::viewCertWithNoRowSelectedStartsNothing()
     QTest::mouseClick(viewCert, Qt::LeftButton);
     QVERIFY(ThreadsStartedSince(before).isEmpty());
     QVERIFY(viewCert->isEnabled());
+}
+
+// A row keeps the chain and trust of the scan that filled it and hands them to
+// the viewer, whose path has the leaf at the bottom, selected.
+void ViewCertificateTest::aRowShowsTheChainAndTrustOfItsScan()
+{
+    ScanResult result;
+    result.addressText = "127.0.0.7";
+    result.target.port = 8443;
+    result.statusText = "This SSL certificate is VALID";
+    result.chain = NamedChainDer({"chain.viewer.test", "Vantorel Test Intermediate", "Vantorel Test Root"});
+    result.certificate = result.chain.front();
+    result.facts = DescribeCertificate(result.certificate.data(), result.certificate.size(), UtcTime(2030, 1, 1));
+    result.trust = CertificateTrust{false, "self-signed certificate in certificate chain", true, "chain.viewer.test"};
+    result.probe = ProbeKind::Modern;
+    ResultsListTable table(qobject_cast<CEnhancedListCtrl*>(m_list), std::make_shared<UiThreadGate>());
+    const int row = table.AppendScanRow(FinishedRow(result));
+    table.FinishScanRow(row, result);
+
+    QList<ViewerSeen> seen;
+    const auto answerer = CloseViewers(seen);
+    DoubleClickList(m_list, RowCentre(m_list, row));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, ThreadLimitMs);
+    QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.7:8443"));
+    QCOMPARE(seen[0].path, QStringList({"Vantorel Test Root", "Vantorel Test Intermediate", "chain.viewer.test"}));
+    QCOMPARE(seen[0].selected, QString("chain.viewer.test"));
+    QCOMPARE(seen[0].issuedTo, QString("chain.viewer.test"));
+    QCOMPARE(seen[0].connection, QString("modern hello"));
+    QCOMPARE(seen[0].trust, QString("Not trusted: self-signed certificate in certificate chain"));
+    QCOMPARE(seen[0].name, QString("Names chain.viewer.test"));
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QPushButton>("m_viewCertButton")->isEnabled(), ThreadLimitMs);
 }
 
 QTEST_MAIN(ViewCertificateTest)
