@@ -46,7 +46,10 @@ std::string VersionText(const X509* certificate)
     const long version = X509_get_version(certificate);
     if (version < 0 || version > 1000)
         return std::string();
-    return "V" + std::to_string(version + 1);
+    // Appended, not "V" + text: GCC 12 warns falsely about that form at -O3.
+    std::string text = "V";
+    text += std::to_string(version + 1);
+    return text;
 }
 
 // "RSA (2048 bits)" or "EC (256 bits, prime256v1)"; the algorithm's name alone

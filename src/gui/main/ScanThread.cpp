@@ -16,7 +16,9 @@ void ScanThread(CMirelundDlg* dialog, ScanJob job)
         });
         // Stop Scan cancels a scan only before its row appears; once probing, it runs to its end.
         const ScanStop runToEnd;
-        const ScanResult result = ScanHost(job.target, ScanOptions{}, runToEnd);
+        ScanOptions options;
+        options.trustStore = TrustStore::System();
+        const ScanResult result = ScanHost(job.target, options, runToEnd);
         job.gate->Post([table = job.table, row, result]() mutable { table.FinishScanRow(*row, result); });
     }
     job.gate->Post([dialog] { dialog->LeaveScanningState(); });
