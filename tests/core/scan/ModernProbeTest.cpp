@@ -67,7 +67,7 @@ TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
         FakeServer server(testCase.script);
         const ProbeOutcome outcome = RunModernProbe(server.Port(), "localhost");
         EXPECT_EQ(outcome.status, testCase.status);
-        EXPECT_EQ(outcome.certificate, testCase.status == ProbeOk ? certificate : Bytes{});
+        EXPECT_EQ(outcome.chain, testCase.status == ProbeOk ? std::vector<Bytes>{certificate} : std::vector<Bytes>{});
         EXPECT_EQ(outcome.protocolVersion, testCase.helloRead ? std::optional<uint16_t>(0x0303) : std::nullopt);
         EXPECT_EQ(outcome.cipherSuite, testCase.helloRead ? std::optional<uint16_t>(0xc02b) : std::nullopt);
         EXPECT_EQ(server.AcceptedConnections(), testCase.connections);
@@ -113,7 +113,7 @@ TEST(ModernProbe, VersionIntolerantServersAnswerThePlainHello)
         FakeServer server(IntolerantAnswers(testCase.refusal, certificate));
         const ProbeOutcome outcome = RunModernProbe(server.Port(), testCase.serverName);
         EXPECT_EQ(outcome.status, ProbeOk);
-        EXPECT_EQ(outcome.certificate, certificate);
+        EXPECT_EQ(outcome.chain, std::vector<Bytes>{certificate});
         EXPECT_EQ(outcome.protocolVersion, 0x0301);
         ASSERT_EQ(server.AcceptedConnections(), 2);
 
