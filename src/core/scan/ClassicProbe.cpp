@@ -11,10 +11,12 @@ namespace {
 
 // ReadChain reads the Certificate message in full, from the first received
 // bytes of reply and, while certificates behind the leaf are missing, from
-// further receives into reply, bounded by timeout from now. The leaf stays the
-// one the classic reading found: a chain that does not open with it gives way to
-// the leaf alone, and a reply that ends or stalls keeps what arrived whole. Only
-// a stop changes status.
+// further receives into reply, bounded by timeout from now, until the list ends
+// or the leaf read here differs from the one the classic reading found (the
+// records may hold the leaf whole only once they are). The leaf stays the
+// classic one: a chain that does not open with it gives way to the leaf alone,
+// and a reply that ends or stalls keeps what arrived whole. Only a stop changes
+// status.
 CertificateChain ReadChain(ProbeSocket& socket, std::span<uint8_t> reply, size_t received,
                            const CertificateBytes& leaf, std::chrono::milliseconds timeout, int& status)
 {
@@ -22,7 +24,7 @@ CertificateChain ReadChain(ProbeSocket& socket, std::span<uint8_t> reply, size_t
     ReplyStep step = reader.Feed(reply.first(received));
     const auto opensWithLeaf = [&] { return !reader.Chain().empty() && reader.Chain().front() == leaf; };
     const Deadline deadline = SocketClock::now() + timeout;
-    while (step.kind == ReplyStep::NeedMore && opensWithLeaf()) {
+    while (step.kind == ReplyStep::NeedMore && (reader.Chain().empty() || opensWithLeaf())) {
         size_t brought = 0;
         const int code = socket.Receive(reply, brought, deadline);
         if (code == ProbeStopped)
