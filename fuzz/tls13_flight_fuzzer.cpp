@@ -5,11 +5,13 @@
 // other seals them as one record whose inner content type is the control byte.
 #include "support/Tls13Sealer.h"
 #include "tls/ByteReader.h"
+#include "tls/CertificateList.h"
 #include "tls/RecordStream.h"
 #include "tls/Tls13FlightReader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReceivedRecord record;
         while (stream.Next(record) == RecordStream::Result::Record) {
             const ReplyStep step = reader.Read(record);
+            // A found chain opens with a leaf within the capacity and keeps to the limit.
+            if (step.kind == ReplyStep::Certificate &&
+                (reader.Chain().empty() || reader.Chain().size() > MaxChainCertificates ||
+                 reader.Chain().front().size() > 10240)) {
+                std::abort();
+            }
             if (step.kind == ReplyStep::Failed || step.kind == ReplyStep::Certificate) {
                 return 0;
             }

@@ -1,5 +1,7 @@
 #include "support/TlsBytes.h"
 
+#include <algorithm>
+
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
     Bytes joined;
@@ -40,6 +42,25 @@ Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength)
 {
     const Bytes entry = Concat({BigEndian(statedLength, 3), certificate});
     return TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(entry.size()), 3), entry}));
+}
+
+Bytes CertificateListMessage(const std::vector<Bytes>& certificates)
+{
+    Bytes list;
+    for (const Bytes& certificate : certificates)
+        list = Concat({list, BigEndian(static_cast<uint32_t>(certificate.size()), 3), certificate});
+    return TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(list.size()), 3), list}));
+}
+
+Bytes HandshakeRecords(const Bytes& messages, size_t fragment)
+{
+    Bytes records;
+    for (size_t from = 0; from < messages.size(); from += fragment) {
+        const size_t to = std::min(messages.size(), from + fragment);
+        records = Concat({records, TlsRecord(22, Bytes(messages.begin() + static_cast<long>(from),
+                                                       messages.begin() + static_cast<long>(to)))});
+    }
+    return records;
 }
 
 Bytes ClearServerHelloMessage(uint16_t version, uint16_t suite)

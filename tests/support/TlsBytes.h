@@ -23,6 +23,12 @@ Bytes ServerHelloMessage(size_t bodyLength);
 // CertificateMessage is a Certificate handshake message holding one certificate
 // whose length field states statedLength, whatever the size of certificate.
 Bytes CertificateMessage(const Bytes& certificate, uint32_t statedLength);
+// CertificateListMessage is a Certificate handshake message of TLS 1.2 or older
+// listing certificates in order.
+Bytes CertificateListMessage(const std::vector<Bytes>& certificates);
+// HandshakeRecords cuts handshake messages into handshake records of at most
+// fragment bytes each.
+Bytes HandshakeRecords(const Bytes& messages, size_t fragment = 16384);
 // ClearServerHelloMessage is a ServerHello of version choosing suite, with no
 // session id and no extensions.
 Bytes ClearServerHelloMessage(uint16_t version, uint16_t suite = 0xc02b);

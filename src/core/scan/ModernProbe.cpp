@@ -10,8 +10,10 @@ namespace {
 // ReceiveChunk is the size of one receive; the reader joins what it needs.
 constexpr size_t ReceiveChunk = 16384;
 
-// Converse sends the hello and reads the reply until the reader has a
-// certificate or the conversation ends; returns ProbeOk or the ending code.
+// Converse sends the hello and reads the reply until the reader has the
+// certificates or the conversation ends; returns ProbeOk or the ending code. Once
+// the leaf is whole, a reply that ends or stalls before the rest of the chain
+// still counts, with the certificates that arrived, as the leaf alone did before.
 int Converse(ProbeSocket& socket, ModernReplyReader& reader, Deadline deadline)
 {
     int status = socket.SendAll(reader.FirstRecord(), deadline);
@@ -20,7 +22,7 @@ int Converse(ProbeSocket& socket, ModernReplyReader& reader, Deadline deadline)
         size_t received = 0;
         status = socket.Receive(chunk, received, deadline);
         if (status != ProbeOk)
-            return status;
+            return status == ProbeStopped || reader.Chain().empty() ? status : ProbeOk;
         const ReplyStep step = received == 0 ? reader.PeerClosed() : reader.Feed({chunk.data(), received});
         switch (step.kind) {
         case ReplyStep::Certificate:
@@ -59,7 +61,7 @@ ProbeOutcome Attempt(const ScanTarget& target, HelloKind kind, Deadline deadline
     ProbeOutcome outcome = ProbeOutcome::Failed(status);
     outcome.TakeServerHello(reader.ChosenHello());
     if (status == ProbeOk)
-        outcome.certificate = reader.Certificate();
+        outcome.chain = reader.Chain();
     return outcome;
 }
 

@@ -7,7 +7,7 @@
 
 class WakeEvent;
 
-// ModernProbe asks the target for its first certificate, on a connection of its
+// ModernProbe asks the target for its certificates, on a connection of its
 // own and with the modern hello naming the target's server name (none when it
 // is empty); a server that turns that hello away, by a close or a reset before
 // any reply or with an alert as its first record, is asked once more with the

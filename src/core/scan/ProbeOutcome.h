@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cert/CertificateTrust.h"
 #include "scan/ProbeStatus.h"
 #include "tls/ServerHello.h"
 
@@ -8,14 +9,15 @@
 #include <optional>
 #include <vector>
 
-// The largest first certificate either probe takes.
+// The largest leaf certificate either probe takes.
 inline constexpr size_t ProbeCertificateCapacity = 10240;
 
-// What one probe brought back: its code, the first certificate's DER bytes on
-// ProbeOk, and the version and suite of the ServerHello when one was read.
+// What one probe brought back: its code, on ProbeOk the DER bytes of the
+// certificates the server sent (leaf first, never empty), and the version and
+// suite of the ServerHello when one was read.
 struct ProbeOutcome {
     int status = ProbeOk;
-    std::vector<uint8_t> certificate;
+    CertificateChain chain;
     std::optional<uint16_t> protocolVersion;
     std::optional<uint16_t> cipherSuite;
 

@@ -75,7 +75,8 @@ ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const 
     result.cipherSuite = outcome.cipherSuite;
     if (outcome.status == ProbeOk) {
         result.probe = reader;
-        result.certificate = std::move(outcome.certificate);
+        result.certificate = outcome.chain.front();
+        result.chain = std::move(outcome.chain);
         result.facts = DecodeCertificate(result.addressText, result.certificate);
         if (options.trustStore)
             result.trust = TrustOf(result, *options.trustStore);

@@ -1,7 +1,7 @@
 #include "tls/CertificateMessageReader.h"
 
-#include "tls/FirstCertificate.h"
 #include "scan/ProbeStatus.h"
+#include "tls/CertificateList.h"
 #include "tls/TlsConstants.h"
 
 bool CertificateMessageReader::IsSkipped(uint8_t type) const
@@ -32,11 +32,18 @@ ReplyStep CertificateMessageReader::Read(HandshakeAssembler& assembler)
 
 ReplyStep CertificateMessageReader::Locate(const HandshakeMessage& message, bool complete)
 {
-    std::span<const uint8_t> certificate;
-    switch (SearchFirstCertificate(message.body, message.length, m_tls13, m_capacity, certificate)) {
+    std::vector<std::span<const uint8_t>> certificates;
+    const CertificateSearch search =
+        SearchCertificateList(message.body, message.length, m_tls13, m_capacity, certificates);
+    // The certificates before those kept already are the same bytes, so only new ones are copied.
+    for (size_t i = m_chain.size(); i < certificates.size(); ++i) {
+        m_chain.emplace_back(certificates[i].begin(), certificates[i].end());
+    }
+    switch (search) {
     case CertificateSearch::Found:
-        m_certificate.assign(certificate.begin(), certificate.end());
         return {ReplyStep::Certificate};
+    case CertificateSearch::Partial:
+        return complete ? ReplyStep{ReplyStep::Certificate} : ReplyStep{};
     case CertificateSearch::NeedMore:
         return complete ? ReplyStep::Fail(ProbeNotServerHello) : ReplyStep{};
     case CertificateSearch::TooLarge:

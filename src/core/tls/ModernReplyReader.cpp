@@ -17,15 +17,23 @@ std::vector<uint8_t> ModernReplyReader::FirstRecord()
     return m_hello->Record();
 }
 
-const std::vector<uint8_t>& ModernReplyReader::Certificate() const
+const std::vector<std::vector<uint8_t>>& ModernReplyReader::Chain() const
 {
-    return m_tls13Flight ? m_tls13Flight->Certificate() : m_tls12Certificates.Certificate();
+    return m_tls13Flight ? m_tls13Flight->Chain() : m_tls12Certificates.Chain();
+}
+
+// EndOfReply is the step when the reply ends early with status: once the leaf
+// is whole, the certificates that arrived are the answer, as the leaf alone was
+// before the rest of the chain was read.
+ReplyStep ModernReplyReader::EndOfReply(int status) const
+{
+    return Chain().empty() ? ReplyStep::Fail(status) : ReplyStep{ReplyStep::Certificate};
 }
 
 ReplyStep ModernReplyReader::PeerClosed() const
 {
     const bool beforeServerHello = m_stage == Stage::ServerHello || m_stage == Stage::RetriedServerHello;
-    return ReplyStep::Fail(beforeServerHello ? ProbeReplyTooShort : ProbeCertificateIncomplete);
+    return EndOfReply(beforeServerHello ? ProbeReplyTooShort : ProbeCertificateIncomplete);
 }
 
 ReplyStep ModernReplyReader::Feed(std::span<const uint8_t> bytes)
@@ -45,7 +53,7 @@ ReplyStep ModernReplyReader::Feed(std::span<const uint8_t> bytes)
             result == RecordStream::Result::Malformed ? ReplyStep::Fail(ProbeNotServerHello) : ReadRecord(record);
         if (step.kind == ReplyStep::Failed || step.kind == ReplyStep::Certificate) {
             m_stage = Stage::Done;
-            return step;
+            return step.kind == ReplyStep::Failed ? EndOfReply(step.status) : step;
         }
         if (step.kind == ReplyStep::SendRetry) {
             outcome = step;
@@ -53,7 +61,7 @@ ReplyStep ModernReplyReader::Feed(std::span<const uint8_t> bytes)
     }
     if (taken < bytes.size()) {
         m_stage = Stage::Done;
-        return ReplyStep::Fail(ProbeNoCertificate);
+        return EndOfReply(ProbeNoCertificate);
     }
     return outcome;
 }

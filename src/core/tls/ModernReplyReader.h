@@ -17,10 +17,10 @@
 #include <vector>
 
 // ModernReplyReader follows a server's reply to the modern hello, byte chunk by
-// byte chunk as they arrive, up to the first certificate. A server that picks
+// byte chunk as they arrive, up to the end of the server's certificates. A server that picks
 // TLS 1.2 or older is read in the clear; one that picks TLS 1.3 has its flight
 // decrypted under the handshake keys derived here; a retry request is answered
-// once. It stops at the certificate, at ServerHelloDone, at an alert, at a reply
+// once. It stops behind the certificates, at ServerHelloDone, at an alert, at a reply
 // that does not hold together, or past MaxReplyBytes.
 class ModernReplyReader {
 public:
@@ -38,8 +38,9 @@ public:
     ReplyStep PeerClosed() const;
     // RetryRecord returns the second hello record after Feed asked for SendRetry.
     const std::vector<uint8_t>& RetryRecord() const { return m_retryRecord; }
-    // Certificate returns the first certificate's DER after Feed found it.
-    const std::vector<uint8_t>& Certificate() const;
+    // Chain returns the certificates read so far, leaf first: the chain after
+    // Feed found it, or what had arrived of it when the reply ended.
+    const std::vector<std::vector<uint8_t>>& Chain() const;
     // TurnedAway tells whether the server sent nothing, or an alert as its first
     // record: how servers that do not know the hello's extensions refuse it.
     bool TurnedAway() const { return m_received == 0 || m_alertFirst; }
@@ -50,6 +51,7 @@ public:
 private:
     enum class Stage { ServerHello, RetriedServerHello, Tls12, Tls13, Done };
 
+    ReplyStep EndOfReply(int status) const;
     ReplyStep ReadRecord(const ReceivedRecord& record);
     ReplyStep ReadServerHello();
     ReplyStep AcceptRetryRequest(const ServerHello& serverHello, std::span<const uint8_t> message);

@@ -5,7 +5,7 @@ struct ReplyStep {
     enum Kind {
         NeedMore,    // keep reading
         SendRetry,   // send the second hello the server asked for, then keep reading
-        Certificate, // the first certificate is complete
+        Certificate, // the certificates are complete, as far as the limits go
         Failed       // the probe ends with status
     };
     Kind kind = NeedMore;

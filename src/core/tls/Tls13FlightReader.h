@@ -10,7 +10,7 @@
 #include <vector>
 
 // Tls13FlightReader reads the server's encrypted handshake flight of TLS 1.3 up
-// to the first certificate: it decrypts each record under the server's handshake
+// to the certificates: it decrypts each record under the server's handshake
 // keys, ignores the compatibility ChangeCipherSpec and hands the handshake
 // messages to a CertificateMessageReader.
 class Tls13FlightReader {
@@ -20,8 +20,8 @@ public:
 
     // Read takes one record received after the ServerHello.
     ReplyStep Read(const ReceivedRecord& record);
-    // Certificate returns the first certificate's DER once Read has found it.
-    const std::vector<uint8_t>& Certificate() const { return m_certificates.Certificate(); }
+    // Chain returns the certificates read so far, leaf first.
+    const std::vector<std::vector<uint8_t>>& Chain() const { return m_certificates.Chain(); }
 
 private:
     Tls13RecordProtection m_protection;

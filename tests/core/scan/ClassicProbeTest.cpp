@@ -99,7 +99,29 @@ struct Case {
     Bytes certificate;            // what the result holds
     Listener listener = Listener::Script;
     bool stopAfterHello = false;  // request a stop once the server has the hello
+    std::vector<Bytes> chain = {}; // what the result's chain holds when not the certificate alone
 };
+
+// ChainReply is a ServerHello and a Certificate message listing certificates, in
+// handshake records of at most 16 KiB.
+Bytes ChainReply(const std::vector<Bytes>& certificates)
+{
+    return HandshakeRecords(Concat({ServerHelloMessage(100), CertificateListMessage(certificates)}));
+}
+
+// Chain is the valid certificate followed by count certificates of length bytes.
+std::vector<Bytes> Chain(size_t count, size_t length)
+{
+    std::vector<Bytes> chain{ValidCertificate()};
+    for (size_t i = 0; i < count; ++i)
+        chain.push_back(Filler(length, static_cast<uint8_t>(0x30 + i)));
+    return chain;
+}
+
+std::vector<Bytes> FirstOf(const std::vector<Bytes>& chain, size_t count)
+{
+    return {chain.begin(), chain.begin() + static_cast<long>(count)};
+}
 
 std::vector<Case> Cases()
 {
@@ -109,6 +131,19 @@ std::vector<Case> Cases()
     const Bytes partial = Slice(sameRecord, 0, certificateStart + 40);
     const Bytes bigCertificate = Filler(10240, 0x30);
     const Bytes junk = Filler(300, 0x42);
+    const std::vector<Bytes> three = Chain(2, 700);
+    const Bytes threeReply = ChainReply(three);
+    const std::vector<Bytes> seventeen = Chain(16, 300);
+    // Behind the leaf, the eighth entry of 9003 bytes ends past the first 64 KiB of the message's body.
+    const std::vector<Bytes> large = Chain(8, 9000);
+    const size_t behindLeaf = certificateStart + certificate.size();
+    // The same chain with the leaf, the second and the third certificate in records of their own.
+    const Bytes threeMessages = Concat({ServerHelloMessage(100), CertificateListMessage(three)});
+    const size_t leafEnd = behindLeaf - 5;
+    const size_t secondEnd = leafEnd + 3 + three[1].size();
+    const Bytes threeRecords = Concat({TlsRecord(22, Slice(threeMessages, 0, leafEnd)),
+                                       TlsRecord(22, Slice(threeMessages, leafEnd, secondEnd)),
+                                       TlsRecord(22, Slice(threeMessages, secondEnd, SIZE_MAX))});
     return {
         {"nothing listens", {}, ProbeConnectFailed, NoService, {}, Listener::Nothing},
         {"connect never completes", {}, ProbeTimedOutConnect, NoService, {}, Listener::FullBacklog},
@@ -154,9 +189,23 @@ std::vector<Case> Cases()
         {"undecodable certificate", Chunks({SameRecordReply(100, junk, Stated(junk))}), ProbeOk,
          StatusNoCertificate, junk},
         {"stop while the server is silent", {ServerStep::Read(70), ServerStep::Hold()}, ProbeStopped, "Scan stopped",
-         {}, Listener::Script, true},
+         {}, Listener::Script, true, {}},
         {"stop after part of the certificate", Chunks({partial}, ServerStep::Hold()), ProbeStopped, "Scan stopped", {},
-         Listener::Script, true},
+         Listener::Script, true, {}},
+        {"chain of three in one receive", Chunks({threeReply}), ProbeOk, StatusValid, certificate, Listener::Script,
+         false, three},
+        {"rest of the chain in later receives",
+         Chunks({Slice(threeReply, 0, behindLeaf + 10), Slice(threeReply, behindLeaf + 10, behindLeaf + 500),
+                 Slice(threeReply, behindLeaf + 500, SIZE_MAX)}),
+         ProbeOk, StatusValid, certificate, Listener::Script, false, three},
+        {"rest of the chain never comes", Chunks({Slice(threeRecords, 0, threeRecords.size() - 100)}, ServerStep::Hold()),
+         ProbeOk, StatusValid, certificate, Listener::Script, false, FirstOf(three, 2)},
+        {"chain of three in records of their own", Chunks({threeRecords}), ProbeOk, StatusValid, certificate,
+         Listener::Script, false, three},
+        {"17 certificates cut to 16", Chunks({ChainReply(seventeen)}), ProbeOk, StatusValid, certificate,
+         Listener::Script, false, FirstOf(seventeen, 16)},
+        {"message over 64 KiB cut at the limit", Chunks({ChainReply(large)}, ServerStep::Hold()), ProbeOk, StatusValid,
+         certificate, Listener::Script, false, FirstOf(large, 8)},
     };
 }
 
@@ -228,6 +277,9 @@ TEST(ClassicProbe, EachServerBehaviourGivesItsCodeAndRow)
         EXPECT_EQ(result.status, cases[i].status);
         EXPECT_EQ(result.statusText, cases[i].statusText);
         EXPECT_EQ(result.certificate, cases[i].certificate);
+        const std::vector<Bytes> leafAlone =
+            cases[i].certificate.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{cases[i].certificate};
+        EXPECT_EQ(result.chain, cases[i].chain.empty() ? leafAlone : cases[i].chain);
         EXPECT_EQ(result.facts.has_value(), cases[i].statusText == StatusValid);
         EXPECT_EQ(FinishedRow(result), ExpectedRow(cases[i], scans[i]->Port()));
     }

@@ -18,7 +18,10 @@
 #include <openssl/obj_mac.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -319,5 +322,63 @@ TEST_F(ModernPeer, ClassicServersAnswerTheClassicProbeAndClassicOnlyAsksOnce)
         if (testCase.classicOnly) {
             EXPECT_EQ(relay.Connections(), 1);
         }
+    }
+}
+
+namespace {
+
+// Openssl runs the openssl command with arguments in folder; false when it fails.
+bool Openssl(const std::filesystem::path& folder, const std::string& arguments)
+{
+    const std::string command = "cd '" + folder.string() + "' && openssl " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+// A server given a leaf and an intermediate, signed by a root of its own,
+// hands over both in order, through TLS 1.2 and TLS 1.3 alike.
+TEST(ModernPeerChain, OpensslServerHandsOverItsChainInOrder)
+{
+    const std::filesystem::path folder = std::filesystem::path(PeerFile("chain")).parent_path() / "chain-files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "ca.ext") << "basicConstraints=critical,CA:true\n";
+    const char* const steps[] = {
+        "req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout root.key -out root.pem -days 30 "
+        "-subj /CN=root.chain.test -addext basicConstraints=critical,CA:true",
+        "req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout inter.key -out inter.csr "
+        "-subj /CN=inter.chain.test",
+        "x509 -req -in inter.csr -CA root.pem -CAkey root.key -CAcreateserial -out inter.pem -days 30 "
+        "-extfile ca.ext",
+        "req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout leaf.key -out leaf.csr "
+        "-subj /CN=leaf.chain.test",
+        "x509 -req -in leaf.csr -CA inter.pem -CAkey inter.key -CAcreateserial -out leaf.pem -days 30",
+        "x509 -in leaf.pem -outform DER -out leaf.der",
+        "x509 -in inter.pem -outform DER -out inter.der",
+    };
+    for (const char* step : steps)
+        ASSERT_TRUE(Openssl(folder, step)) << step;
+    const std::vector<std::vector<uint8_t>> chain = {FileBytes(folder / "leaf.der"), FileBytes(folder / "inter.der")};
+
+    for (const char* version : {"-tls1_2", "-tls1_3"}) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove_all(CertificateCacheFolder());
+        TlsPeer peer("openssl",
+                     {"s_server", "-accept", "{port}", "-www", "-quiet", "-cert", (folder / "leaf.pem").string(), "-key",
+                      (folder / "leaf.key").string(), "-cert_chain", (folder / "inter.pem").string(), version},
+                     PeerFile("chain.log"));
+        ASSERT_TRUE(peer.IsReady());
+        const ScanResult result = Scan("127.0.0.1", peer.Port());
+        EXPECT_EQ(result.status, ProbeOk);
+        EXPECT_EQ(result.chain, chain);
+        EXPECT_EQ(result.certificate, chain[0]);
+        EXPECT_EQ(CachedCertificate("127.0.0.1"), chain[0]);
     }
 }

@@ -1,17 +1,22 @@
 #include "support/ParsedClientHello.h"
 
+#include "cert/CertificateCache.h"
 #include "scan/ModernProbe.h"
 #include "scan/ProbeStatus.h"
 #include "scan/ScanHost.h"
 #include "support/FakeServer.h"
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
+#include "support/Tls13TestServer.h"
 #include "support/TlsBytes.h"
 #include "support/TlsPeer.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -67,7 +72,7 @@ TEST(ModernProbe, ReadsTheReplyWithinTheTimeLimit)
         FakeServer server(testCase.script);
         const ProbeOutcome outcome = RunModernProbe(server.Port(), "localhost");
         EXPECT_EQ(outcome.status, testCase.status);
-        EXPECT_EQ(outcome.certificate, testCase.status == ProbeOk ? certificate : Bytes{});
+        EXPECT_EQ(outcome.chain, testCase.status == ProbeOk ? std::vector<Bytes>{certificate} : std::vector<Bytes>{});
         EXPECT_EQ(outcome.protocolVersion, testCase.helloRead ? std::optional<uint16_t>(0x0303) : std::nullopt);
         EXPECT_EQ(outcome.cipherSuite, testCase.helloRead ? std::optional<uint16_t>(0xc02b) : std::nullopt);
         EXPECT_EQ(server.AcceptedConnections(), testCase.connections);
@@ -113,7 +118,7 @@ TEST(ModernProbe, VersionIntolerantServersAnswerThePlainHello)
         FakeServer server(IntolerantAnswers(testCase.refusal, certificate));
         const ProbeOutcome outcome = RunModernProbe(server.Port(), testCase.serverName);
         EXPECT_EQ(outcome.status, ProbeOk);
-        EXPECT_EQ(outcome.certificate, certificate);
+        EXPECT_EQ(outcome.chain, std::vector<Bytes>{certificate});
         EXPECT_EQ(outcome.protocolVersion, 0x0301);
         ASSERT_EQ(server.AcceptedConnections(), 2);
 
@@ -185,5 +190,62 @@ TEST(ModernProbe, ScanAsksOnceMoreOnlyAfterARefusal)
         EXPECT_EQ(result.statusText, testCase.status);
         EXPECT_FALSE(result.facts.has_value());
         EXPECT_EQ(server.AcceptedConnections(), testCase.connections);
+    }
+}
+
+// A chain of three reaches the result leaf first, through either version; the
+// row and the cache file keep the leaf, and a chain whose end never comes still
+// gives the certificates that arrived once the time-out ends the wait.
+TEST(ModernProbe, ScanKeepsTheWholeChainLeafFirst)
+{
+    const std::vector<Bytes> chain = {MakeCertificate(), Filler(900, 0x31), Filler(700, 0x32)};
+    const Bytes tls13Extensions = {0, 5, 0, 1, 0};
+    using Answer = std::function<std::vector<ServerStep>(const Bytes& hello)>;
+    struct Case {
+        const char* label;
+        Answer answer;
+        std::vector<Bytes> chain;
+    };
+    const Bytes tls12Reply =
+        Concat({TlsRecord(22, ClearServerHelloMessage(0x0303), 0x0303), HandshakeRecords(CertificateListMessage(chain), 500)});
+    const auto tls13Reply = [&](const Bytes& hello) {
+        Tls13TestServer server(0x1301, 0x001d);
+        return Concat({server.ServerHelloRecord(hello), server.Seal(TlsHandshake(8, {0, 0})),
+                       server.Seal(Tls13CertificateMessage({}, chain, tls13Extensions)),
+                       server.Seal(TlsHandshake(15, Filler(40)))});
+    };
+    const Case cases[] = {
+        {"TLS 1.2", [&](const Bytes&) { return std::vector<ServerStep>{ServerStep::SendBytes(tls12Reply)}; }, chain},
+        {"TLS 1.3 with entry extensions",
+         [&](const Bytes& hello) { return std::vector<ServerStep>{ServerStep::SendBytes(tls13Reply(hello))}; }, chain},
+        {"TLS 1.2, stalls inside the third certificate",
+         [&](const Bytes&) {
+             return std::vector<ServerStep>{
+                 ServerStep::SendBytes(Bytes(tls12Reply.begin(), tls12Reply.end() - 100)), ServerStep::Hold()};
+         },
+         {chain[0], chain[1]}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        std::filesystem::remove_all(CertificateCacheFolder());
+        // The classic hello is turned away with an alert, as servers of today do.
+        FakeServer server([&](const std::vector<uint8_t>& hello) {
+            if (hello.size() == 70)
+                return std::vector<ServerStep>{ServerStep::SendBytes(TlsRecord(21, {2, 40})),
+                                               ServerStep::CloseConnection()};
+            std::vector<ServerStep> steps = testCase.answer(hello);
+            steps.push_back(ServerStep::PauseFor(200ms));
+            return steps;
+        });
+        const ScanStop stop;
+        ScanOptions options;
+        options.timeout = ShortTimeout;
+        const ScanResult result = ScanHost(LoopbackTarget(server.Port()), options, stop);
+        EXPECT_EQ(result.status, ProbeOk);
+        EXPECT_EQ(result.probe, ProbeKind::Modern);
+        EXPECT_EQ(result.chain, testCase.chain);
+        EXPECT_EQ(result.certificate, chain[0]);
+        EXPECT_EQ(result.statusText, StatusValid);
+        EXPECT_EQ(CachedCertificate("127.0.0.1"), chain[0]);
     }
 }

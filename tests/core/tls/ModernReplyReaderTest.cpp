@@ -25,6 +25,21 @@ Bytes Certificate(size_t length, uint8_t seed = 1)
     return certificate;
 }
 
+// Certificates returns count distinct certificates of length bytes each.
+std::vector<Bytes> Certificates(size_t count, size_t length)
+{
+    std::vector<Bytes> certificates;
+    for (size_t i = 0; i < count; ++i) {
+        certificates.push_back(Certificate(length, static_cast<uint8_t>(10 + i)));
+    }
+    return certificates;
+}
+
+std::vector<Bytes> FirstOf(const std::vector<Bytes>& certificates, size_t count)
+{
+    return {certificates.begin(), certificates.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
 Bytes Slice(const Bytes& bytes, size_t from, size_t to)
 {
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
@@ -68,7 +83,7 @@ struct ReplyCase {
     std::vector<Bytes> chunks;
     ReplyStep::Kind kind;
     int status;
-    Bytes certificate;
+    std::vector<Bytes> chain; // what the reader holds at the end
 };
 
 void RunCases(const std::vector<ReplyCase>& cases)
@@ -79,9 +94,7 @@ void RunCases(const std::vector<ReplyCase>& cases)
         const ReplyStep step = FeedAll(*reader, testCase.chunks);
         EXPECT_EQ(step.kind, testCase.kind);
         EXPECT_EQ(step.status, testCase.status);
-        if (testCase.kind == ReplyStep::Certificate) {
-            EXPECT_EQ(reader->Certificate(), testCase.certificate);
-        }
+        EXPECT_EQ(reader->Chain(), testCase.chain);
     }
 }
 
@@ -100,30 +113,59 @@ TEST(ModernReplyReader, ReadsTls12RepliesHoweverTheyAreCut)
     const Bytes chainOfTwo = TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(2 * entry.size()), 3), entry, entry}));
     const Bytes chainStart = Slice(chainOfTwo, 0, 7 + entry.size() + 10);
     const Bytes largeReply = Concat({TlsRecord(22, serverHello), TlsRecord(22, largeMessage)});
+    const std::vector<Bytes> three = {certificate, Certificate(900, 5), Certificate(700, 9)};
+    const Bytes threeMessage = CertificateListMessage(three);
+    const std::vector<Bytes> seventeen = Certificates(17, 300);
+    // Eight entries of 9003 bytes: the eighth ends past the first 64 KiB of the body.
+    const std::vector<Bytes> eightLarge = Certificates(8, 9000);
+    const std::vector<Bytes> behindLarge = {certificate, Certificate(Capacity + 5000, 4)};
+    const Bytes lastEntryTooLong =
+        TlsHandshake(11, Concat({BigEndian(static_cast<uint32_t>(2 * entry.size()), 3), entry,
+                                 BigEndian(static_cast<uint32_t>(certificate.size() + 1), 3), certificate}));
 
     RunCases({
         {"certificate in the ServerHello's record",
-         {TlsRecord(22, Concat({serverHello, certificateMessage}))}, ReplyStep::Certificate, 0, certificate},
-        {"certificate in the next record", {twoRecords}, ReplyStep::Certificate, 0, certificate},
+         {TlsRecord(22, Concat({serverHello, certificateMessage}))}, ReplyStep::Certificate, 0, {certificate}},
+        {"certificate in the next record", {twoRecords}, ReplyStep::Certificate, 0, {certificate}},
         {"certificate split across two records",
          {Concat({TlsRecord(22, serverHello), TlsRecord(22, Slice(certificateMessage, 0, 10)),
                   TlsRecord(22, Slice(certificateMessage, 10, certificateMessage.size()))})},
-         ReplyStep::Certificate, 0, certificate},
+         ReplyStep::Certificate, 0, {certificate}},
         {"certificate split across three records",
          {Concat({TlsRecord(22, Concat({serverHello, Slice(certificateMessage, 0, third)})),
                   TlsRecord(22, Slice(certificateMessage, third, 2 * third)),
                   TlsRecord(22, Slice(certificateMessage, 2 * third, certificateMessage.size()))})},
-         ReplyStep::Certificate, 0, certificate},
-        {"many small TCP segments", Chunks(twoRecords, 3), ReplyStep::Certificate, 0, certificate},
-        {"9 KB certificate in segments", Chunks(largeReply, 1460), ReplyStep::Certificate, 0, large},
+         ReplyStep::Certificate, 0, {certificate}},
+        {"many small TCP segments", Chunks(twoRecords, 3), ReplyStep::Certificate, 0, {certificate}},
+        {"9 KB certificate in segments", Chunks(largeReply, 1460), ReplyStep::Certificate, 0, {large}},
         {"rest of the chain never arrives", {TlsRecord(22, Concat({serverHello, chainStart}))},
-         ReplyStep::Certificate, 0, certificate},
+         ReplyStep::Certificate, 0, {certificate}},
         {"TLS 1.0 server without extensions",
          {TlsRecord(22, Concat({Tls12ServerHello(0x0301), certificateMessage}))}, ReplyStep::Certificate, 0,
-         certificate},
+         {certificate}},
         {"TLS 1.1 server in TLS 1.1 records",
          {TlsRecord(22, Tls12ServerHello(0x0302), 0x0302), TlsRecord(22, certificateMessage, 0x0302)},
-         ReplyStep::Certificate, 0, certificate},
+         ReplyStep::Certificate, 0, {certificate}},
+        {"chain of three in order", {TlsRecord(22, serverHello), TlsRecord(22, threeMessage)}, ReplyStep::Certificate,
+         0, three},
+        {"chain of three in small segments", Chunks(Concat({TlsRecord(22, serverHello), TlsRecord(22, threeMessage)}), 7),
+         ReplyStep::Certificate, 0, three},
+        {"chain of three, closed inside the third",
+         {TlsRecord(22, serverHello), TlsRecord(22, Slice(threeMessage, 0, threeMessage.size() - 100))},
+         ReplyStep::Certificate, 0, FirstOf(three, 2)},
+        {"17 certificates cut to 16",
+         {TlsRecord(22, serverHello), HandshakeRecords(CertificateListMessage(seventeen))}, ReplyStep::Certificate, 0,
+         FirstOf(seventeen, 16)},
+        {"message over 64 KiB cut at the limit",
+         Chunks(Concat({TlsRecord(22, serverHello), HandshakeRecords(CertificateListMessage(eightLarge))}), 1460),
+         ReplyStep::Certificate, 0, FirstOf(eightLarge, 7)},
+        {"message over 64 KiB that never ends",
+         {TlsRecord(22, serverHello), HandshakeRecords(Slice(CertificateListMessage(eightLarge), 0, 66000))},
+         ReplyStep::Certificate, 0, FirstOf(eightLarge, 7)},
+        {"later certificate beyond the leaf's limit", {TlsRecord(22, serverHello),
+         HandshakeRecords(CertificateListMessage(behindLarge))}, ReplyStep::Certificate, 0, behindLarge},
+        {"last entry longer than the list is dropped", {TlsRecord(22, Concat({serverHello, lastEntryTooLong}))},
+         ReplyStep::Certificate, 0, {certificate}},
     });
 }
 
@@ -206,7 +248,7 @@ TEST_F(ModernReplyReaderTls13, DecryptsTheFlightUnderEachSuiteAndGroup)
                                                     TlsHandshake(15, Filler(40))}));
         const ReplyStep step = FeedAll(*m_reader, {Concat({m_serverHello, TlsRecord(20, {1}, 0x0303), flight})});
         EXPECT_EQ(step.kind, ReplyStep::Certificate);
-        EXPECT_EQ(m_reader->Certificate(), certificate);
+        EXPECT_EQ(m_reader->Chain(), std::vector<Bytes>{certificate});
     }
 }
 
@@ -223,7 +265,48 @@ TEST_F(ModernReplyReaderTls13, ReassemblesTheCertificateAcrossPaddedRecordsAndSe
 
     const ReplyStep step = FeedAll(*m_reader, Chunks(reply, 5));
     EXPECT_EQ(step.kind, ReplyStep::Certificate);
-    EXPECT_EQ(m_reader->Certificate(), certificate);
+    EXPECT_EQ(m_reader->Chain(), (std::vector<Bytes>{certificate, Certificate(700)}));
+}
+
+// Each entry's extensions are skipped, so every certificate behind the leaf is
+// read whole; the limits cut the list as in TLS 1.2.
+TEST_F(ModernReplyReaderTls13, ReadsTheWholeChainWithinTheLimits)
+{
+    const std::vector<Bytes> three = {Certificate(1200), Certificate(900, 5), Certificate(700, 9)};
+    const std::vector<Bytes> seventeen = Certificates(17, 300);
+    // Entries of 9008 bytes behind a 1-byte context and the list length: the
+    // eighth ends past 64 KiB.
+    const std::vector<Bytes> eightLarge = Certificates(8, 9000);
+    const Bytes extensions = {0, 5, 0, 1, 0};
+    struct Case {
+        const char* label;
+        Bytes message;
+        size_t cutAt; // bytes of the message that are sent
+        std::vector<Bytes> chain;
+    };
+    const Bytes largeMessage = Tls13CertificateMessage({}, eightLarge, extensions);
+    const Case cases[] = {
+        {"chain of three with entry extensions", Tls13CertificateMessage({9}, three, extensions), SIZE_MAX, three},
+        {"chain of three without extensions", Tls13CertificateMessage({}, three), SIZE_MAX, three},
+        {"chain of three, closed inside the third's extensions", Tls13CertificateMessage({}, three, extensions),
+         Tls13CertificateMessage({}, three, extensions).size() - 2, FirstOf(three, 3)},
+        {"17 certificates cut to 16", Tls13CertificateMessage({}, seventeen, extensions), SIZE_MAX,
+         FirstOf(seventeen, 16)},
+        {"message over 64 KiB cut at the limit", largeMessage, SIZE_MAX, FirstOf(eightLarge, 7)},
+        {"message over 64 KiB that never ends", largeMessage, 66000, FirstOf(eightLarge, 7)},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        Start(0x1301, 0x001d);
+        const Bytes sent = Slice(testCase.message, 0, std::min(testCase.cutAt, testCase.message.size()));
+        Bytes flight = m_server->Seal(TlsHandshake(8, BigEndian(0, 2)));
+        for (const Bytes& piece : Chunks(sent, 16000)) {
+            flight = Concat({flight, m_server->Seal(piece)});
+        }
+        const ReplyStep step = FeedAll(*m_reader, Chunks(Concat({m_serverHello, flight}), 4000));
+        EXPECT_EQ(step.kind, ReplyStep::Certificate);
+        EXPECT_EQ(m_reader->Chain(), testCase.chain);
+    }
 }
 
 TEST_F(ModernReplyReaderTls13, RefusesFlightsThatDoNotHoldUp)
@@ -304,7 +387,7 @@ TEST(ModernReplyReaderRetry, AnswersARetryRequestOnceWithTheAskedGroup)
                                     server.Seal(Tls13CertificateMessage({}, {certificate}))});
         const ReplyStep step = FeedAll(*reader, {reply});
         EXPECT_EQ(step.kind, ReplyStep::Certificate);
-        EXPECT_EQ(reader->Certificate(), certificate);
+        EXPECT_EQ(reader->Chain(), std::vector<Bytes>{certificate});
     }
 }
 

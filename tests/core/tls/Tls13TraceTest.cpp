@@ -121,7 +121,7 @@ TEST(Tls13Trace, FlightReaderTakesTheTracesCertificate)
 
     const ReplyStep step = reader.Read(records[0]);
     EXPECT_EQ(step.kind, ReplyStep::Certificate);
-    EXPECT_EQ(reader.Certificate(), TraceHex("certificate"));
+    EXPECT_EQ(reader.Chain(), std::vector<std::vector<uint8_t>>{TraceHex("certificate")});
 }
 
 TEST(Tls13Trace, FlightReaderRefusesWhatDoesNotAuthenticate)
