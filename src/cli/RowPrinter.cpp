@@ -3,12 +3,13 @@
 #include "report/ResultRow.h"
 
 RowPrinter::RowPrinter(std::unique_ptr<ResultLineWriter> writer, bool unordered, MemoryResultTable* reportRows,
-                       std::ostream& out, BeforePrint beforePrint)
+                       std::ostream& out, BeforePrint beforePrint, Printed printed)
     : m_writer(std::move(writer)),
       m_unordered(unordered),
       m_reportRows(reportRows),
       m_out(out),
-      m_beforePrint(std::move(beforePrint))
+      m_beforePrint(std::move(beforePrint)),
+      m_printed(std::move(printed))
 {
 }
 
@@ -54,4 +55,5 @@ void RowPrinter::Print(const HeldRow& row)
     m_writer->Write(row.given, row.result, std::time(nullptr), m_out);
     if (m_reportRows)
         m_reportRows->AppendRow(FinishedRow(row.result));
+    m_printed(row.given, row.result);
 }

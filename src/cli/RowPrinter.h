@@ -19,9 +19,11 @@ class RowPrinter {
 public:
     // BeforePrint runs before rows are written, so a progress line can step aside.
     using BeforePrint = std::function<void()>;
+    // Printed is told of each row right after it is written, in the same order.
+    using Printed = std::function<void(const std::string& given, const ScanResult& result)>;
 
     RowPrinter(std::unique_ptr<ResultLineWriter> writer, bool unordered, MemoryResultTable* reportRows,
-               std::ostream& out, BeforePrint beforePrint);
+               std::ostream& out, BeforePrint beforePrint, Printed printed);
 
     void Begin();
     // Add takes the result of the target of index; Flush prints every held row.
@@ -40,6 +42,7 @@ private:
     MemoryResultTable* m_reportRows;
     std::ostream& m_out;
     BeforePrint m_beforePrint;
+    Printed m_printed;
     std::map<uint64_t, HeldRow> m_held;
     uint64_t m_nextIndex = 0;
 };

@@ -53,7 +53,8 @@ public:
                    [this](const std::string& given, const std::string& message) { Refuse(given, message); },
                    console.in),
           m_printer(MakeResultLineWriter(request.format), request.unordered, reportRows, console.out,
-                    [this] { StepAsideForRows(); })
+                    [this] { StepAsideForRows(); },
+                    [this](const std::string& given, const ScanResult& result) { Check(given, result); })
     {
         if (request.progress == ProgressMode::Always ||
             (request.progress == ProgressMode::WhenTerminal && console.errIsTerminal))
@@ -98,15 +99,16 @@ private:
         if (m_progress)
             m_progress->Finished(found);
         const auto given = m_given.find(index);
-        if (m_request.check)
-            Check(given->second, result);
         m_printer.Add(index, given->second, std::move(result));
         m_given.erase(given);
     }
 
-    // Check tells a row that fails --check on err, with its reasons.
+    // Check tells a row that fails --check on err, with its reasons, right
+    // after the row itself.
     void Check(const std::string& given, const ScanResult& result)
     {
+        if (!m_request.check)
+            return;
         const std::string failure = CheckFailure(result, std::time(nullptr), m_request.warnDays);
         if (failure.empty())
             return;
