@@ -22,11 +22,13 @@
 #include "report/ReportBanner.h"
 #include "dialogs/ReportCommand.h"
 #include "main/ResultsListClicks.h"
+#include "main/ResultsListKeys.h"
 #include "main/ResultsListSetup.h"
 
 #include "BuildSettings.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -165,6 +167,15 @@ void CMirelundDlg::paintEvent(QPaintEvent*)
     m_background.Paint();
 }
 
+void CMirelundDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void CMirelundDlg::StartVersionCheckThread()
 {
     // Never waited for: a server that keeps the thread must not keep the window.
@@ -283,6 +294,12 @@ void CMirelundDlg::ConnectListCommands()
     connect(clicks, &ResultsListClicks::Clicked, this, &CMirelundDlg::OnListClick);
     connect(clicks, &ResultsListClicks::DoubleClicked, this, &CMirelundDlg::OnListDoubleClick);
     connect(clicks, &ResultsListClicks::RightClicked, this, &CMirelundDlg::OnListRightClick);
+    connect(m_resultsList, &QTreeWidget::itemSelectionChanged, this, &CMirelundDlg::OnListClick);
+    auto* keys = new ResultsListKeys(m_resultsList);
+    connect(keys, &ResultsListKeys::Activated, this, &CMirelundDlg::OnListDoubleClick);
+    connect(keys, &ResultsListKeys::MenuRequested, this, &CMirelundDlg::OnListRightClick);
+    connect(keys, &ResultsListKeys::CopyRequested, this, &CMirelundDlg::OnCopyRow);
+    connect(keys, &ResultsListKeys::DeleteRequested, this, &CMirelundDlg::OnDeleteRows);
 }
 
 void CMirelundDlg::StartViewCertificateThread()
@@ -300,13 +317,29 @@ void CMirelundDlg::OnViewCert()
 void CMirelundDlg::OnClearAll()
 {
     m_resultsList->clear();
+    m_reportButton->setEnabled(false);
 }
 
 void CMirelundDlg::OnCopyRow()
 {
-    const int row = m_resultsTable->SelectedRow();
-    if (row >= 0) {
-        CopyTextToClipboard(CopyRowText(*m_resultsTable, row));
+    std::string lines;
+    for (const int row : m_resultsTable->SelectedRows()) {
+        if (!lines.empty())
+            lines += '\n';
+        lines += CopyRowText(*m_resultsTable, row);
+    }
+    if (!lines.empty())
+        CopyTextToClipboard(lines);
+}
+
+void CMirelundDlg::OnDeleteRows()
+{
+    if (m_scanning) {
+        return;
+    }
+    qDeleteAll(m_resultsList->selectedItems());
+    if (m_resultsList->topLevelItemCount() == 0) {
+        m_reportButton->setEnabled(false);
     }
 }
 
@@ -318,11 +351,8 @@ void CMirelundDlg::OnReport()
 void CMirelundDlg::OnListClick()
 {
     const int row = m_resultsTable->SelectedRow();
-    if (row < 0) {
-        m_viewCertButton->setEnabled(false);
-    } else if (TrimmedCellLength(*m_resultsTable, row, ColumnSubject) >= ViewCertClickMinimum) {
-        m_viewCertButton->setEnabled(true);
-    }
+    m_viewCertButton->setEnabled(row >= 0 &&
+                                 TrimmedCellLength(*m_resultsTable, row, ColumnSubject) >= ViewCertClickMinimum);
 }
 
 void CMirelundDlg::OnListDoubleClick()

@@ -51,12 +51,15 @@ public:
     void OnViewCert();
     // OnClearAll removes every row and leaves the buttons as they are.
     void OnClearAll();
-    // OnCopyRow puts the selected row's line on the clipboard.
+    // OnCopyRow puts the lines of the selected rows on the clipboard, one line each.
     void OnCopyRow();
+    // OnDeleteRows removes the selected rows; during a scan it does nothing, as the
+    // scan's row must stay for its result.
+    void OnDeleteRows();
     // OnReport writes the list as a report the user names and opens it.
     void OnReport();
-    // OnListClick enables View Cert for a row with a subject name of two or more
-    // characters and disables it when no row is selected.
+    // OnListClick, run on every change of the selection as well, enables View Cert
+    // exactly when the selected row has a certificate: a subject name of two or more characters.
     void OnListClick();
     // OnListDoubleClick shows the certificate of a row that has a subject name.
     void OnListDoubleClick();
@@ -72,6 +75,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Escape leaves the window open: it would end the program and lose every row.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

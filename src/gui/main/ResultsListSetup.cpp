@@ -30,6 +30,7 @@ constexpr int RowImageSize = 24;
 void InitResultsList(CEnhancedListCtrl* list, const QIcon& rowImage)
 {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setAllColumnsShowFocus(true);
     list->HeaderCtrl()->setSectionsMovable(true);
     list->HeaderCtrl()->setFirstSectionMovable(true);

@@ -11,10 +11,12 @@
 namespace {
 
 // Where a row keeps its chain (a QList<QByteArray>, leaf first), how it was read and
-// its trust (a CertificateTrust, unset when not checked): data of its first cell, out of sight.
+// its trust (a CertificateTrust, unset when not checked) and the id of a scan's row:
+// data of its first cell, out of sight.
 constexpr int ChainRole = Qt::UserRole;
 constexpr int ConnectionRole = Qt::UserRole + 1;
 constexpr int TrustRole = Qt::UserRole + 2;
+constexpr int RowIdRole = Qt::UserRole + 3;
 
 QByteArray Bytes(const CertificateBytes& der)
 {
@@ -32,6 +34,16 @@ QList<QByteArray> ChainOf(const ScanResult& result)
     return chain;
 }
 
+QTreeWidgetItem* RowWithId(const QTreeWidget* list, int rowId)
+{
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item->data(ColumnAddress, RowIdRole) == rowId)
+            return item;
+    }
+    return nullptr;
+}
+
 bool IsCell(const QTreeWidget* list, int row, int column)
 {
     return row >= 0 && row < list->topLevelItemCount() && column >= 0 && column < ResultColumnCount;
@@ -40,7 +52,7 @@ bool IsCell(const QTreeWidget* list, int row, int column)
 }
 
 ResultsListTable::ResultsListTable(CEnhancedListCtrl* list, std::shared_ptr<UiThreadGate> gate)
-    : m_list(list), m_gate(std::move(gate))
+    : m_list(list), m_gate(std::move(gate)), m_nextRowId(std::make_shared<int>(0))
 {
 }
 
@@ -82,33 +94,60 @@ int ResultsListTable::SelectedRow() const
 {
     int row = -1;
     m_gate->Run([&] {
+        QTreeWidgetItem* current = m_list->currentItem();
         const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-        if (!selected.isEmpty()) {
+        if (current != nullptr && current->isSelected()) {
+            row = m_list->indexOfTopLevelItem(current);
+        } else if (!selected.isEmpty()) {
             row = m_list->indexOfTopLevelItem(selected.first());
         }
     });
     return row;
 }
 
-int ResultsListTable::AppendScanRow(const ResultRow& cells)
+std::vector<int> ResultsListTable::SelectedRows() const
 {
-    const int row = AppendRow(cells[ColumnAddress]);
-    SetCell(row, ColumnStatus, cells[ColumnStatus]);
-    SetCell(row, ColumnPort, cells[ColumnPort]);
-    return row;
+    std::vector<int> rows;
+    m_gate->Run([&] {
+        for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+            if (m_list->topLevelItem(row)->isSelected())
+                rows.push_back(row);
+        }
+    });
+    return rows;
 }
 
-void ResultsListTable::FinishScanRow(int row, const ScanResult& result)
+int ResultsListTable::AppendScanRow(const ResultRow& cells)
+{
+    int rowId = -1;
+    m_gate->Run([&] {
+        rowId = (*m_nextRowId)++;
+        QTreeWidgetItem* item = m_list->topLevelItem(m_list->AppendRow(QString::fromStdString(cells[ColumnAddress])));
+        item->setData(ColumnAddress, RowIdRole, rowId);
+        for (int column : {ColumnStatus, ColumnPort})
+            item->setText(column, QString::fromStdString(cells[column]));
+        item->setData(ColumnPort, CEnhancedListCtrl::SortKeyRole, item->text(ColumnPort).toInt());
+    });
+    return rowId;
+}
+
+void ResultsListTable::FinishScanRow(int rowId, const ScanResult& result)
 {
     // Address and port stand since the row was added; the status comes last.
     const ResultRow cells = FinishedRow(result);
-    for (int column = ColumnSubject; column < ResultColumnCount; ++column) {
-        SetCell(row, column, cells[column]);
-    }
     const QList<QByteArray> chain = ChainOf(result);
     m_gate->Run([&] {
-        if (IsCell(m_list, row, ColumnAddress) && !chain.isEmpty()) {
-            QTreeWidgetItem* item = m_list->topLevelItem(row);
+        QTreeWidgetItem* item = RowWithId(m_list, rowId);
+        if (item == nullptr)
+            return;
+        for (int column = ColumnSubject; column < ResultColumnCount; ++column)
+            item->setText(column, QString::fromStdString(cells[column]));
+        if (result.facts) {
+            // The cells show month/day/year, which does not sort as text.
+            item->setData(ColumnIssueDate, CEnhancedListCtrl::SortKeyRole, qlonglong(result.facts->notBefore));
+            item->setData(ColumnExpiryDate, CEnhancedListCtrl::SortKeyRole, qlonglong(result.facts->notAfter));
+        }
+        if (!chain.isEmpty()) {
             item->setData(ColumnAddress, ChainRole, QVariant::fromValue(chain));
             item->setData(ColumnAddress, ConnectionRole, QString::fromStdString(ConnectionText(result)));
             if (result.trust)

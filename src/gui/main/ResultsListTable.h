@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CEnhancedListCtrl;
 struct ScanResult;
@@ -25,13 +26,18 @@ public:
     int AppendRow(const std::string& itemText) override;
     void SetCell(int row, int column, const std::string& text) override;
     std::string Cell(int row, int column) const override;
+    // SelectedRow is the current row when it is selected, else the first selected row.
     int SelectedRow() const override;
+    // SelectedRows returns the indexes of the selected rows, top to bottom.
+    std::vector<int> SelectedRows() const;
 
-    // AppendScanRow adds the row of a scan that has started and returns its index.
+    // AppendScanRow adds the row of a scan that has started and returns its id, which
+    // stays the row's while rows are sorted or removed (an index would not).
     int AppendScanRow(const ResultRow& cells);
-    // FinishScanRow writes what a scan found into its row, which keeps the
-    // chain and its trust so that viewing the row shows this very chain.
-    void FinishScanRow(int row, const ScanResult& result);
+    // FinishScanRow writes what a scan found into the row of that id, if it is still
+    // there; the row keeps the chain and its trust so that viewing it shows this very
+    // chain, and sort keys for its port and dates.
+    void FinishScanRow(int rowId, const ScanResult& result);
     // Chain returns the DER certificates a row keeps, leaf first; empty when it has none.
     CertificateChain Chain(int row) const;
     // Trust returns what the scan made of the row's chain; nothing when it was not checked.
@@ -42,4 +48,6 @@ public:
 private:
     CEnhancedListCtrl* m_list;
     std::shared_ptr<UiThreadGate> m_gate;
+    // The id the next scan row gets; shared by the copies, used on the user-interface thread.
+    std::shared_ptr<int> m_nextRowId;
 };

@@ -4,7 +4,28 @@
 #include "widgets/SelectedIconDelegate.h"
 
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
+
+namespace {
+
+// A row that compares by the sort keys of the sorted column where both cells have one.
+class SortableItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget()->sortColumn();
+        const QVariant key = data(column, CEnhancedListCtrl::SortKeyRole);
+        const QVariant otherKey = other.data(column, CEnhancedListCtrl::SortKeyRole);
+        if (key.isValid() && otherKey.isValid())
+            return key.toLongLong() < otherKey.toLongLong();
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+
+}
 
 CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     : QTreeWidget(parent)
@@ -15,14 +36,26 @@ CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     setHeader(m_header);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setStretchLastSection(false);
-    m_header->setSectionsClickable(true);
+    // Sorting stays off (it would also make the header unclickable), so rows
+    // appended or changed later stay where they are; a click sorts once.
     setSortingEnabled(false);
+    m_header->setSectionsClickable(true);
 
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(m_delegate);
+    connect(m_header, &QHeaderView::sectionClicked, this, &CEnhancedListCtrl::SortByColumn);
+}
+
+void CEnhancedListCtrl::SortByColumn(int column)
+{
+    m_sortOrder = column == m_sortedColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                : Qt::AscendingOrder;
+    m_sortedColumn = column;
+    m_header->setSortIndicatorShown(true);
+    sortItems(column, m_sortOrder);
 }
 
 void CEnhancedListCtrl::SetHeaderHeight(int height)
@@ -37,9 +70,14 @@ void CEnhancedListCtrl::SetRowImage(const QIcon& image)
 
 int CEnhancedListCtrl::AppendRow(const QString& itemText)
 {
-    auto* item = new QTreeWidgetItem(this);
+    // The scroll range is brought up to date first, so "at the bottom" means what is shown.
+    executeDelayedItemsLayout();
+    const bool atBottom = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    auto* item = new SortableItem(this);
     item->setText(0, itemText);
     item->setIcon(0, m_rowImage);
+    if (atBottom)
+        scrollToItem(item);
     return indexOfTopLevelItem(item);
 }
 

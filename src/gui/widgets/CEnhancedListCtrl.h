@@ -8,11 +8,17 @@ class SelectedIconDelegate;
 
 // CEnhancedListCtrl is a report list: a view of text rows with an icon in
 // the first column, single selection, a header of a chosen height, and the icon of the
-// selected row drawn in its own colours. A header click never reorders the rows.
+// selected row drawn in its own colours. A header click sorts the rows by that column,
+// a second click the other way; rows appended later go to the end. A row appended while
+// the view shows the last row is scrolled into view.
 class CEnhancedListCtrl : public QTreeWidget {
     Q_OBJECT
 
 public:
+    // SortKeyRole is the role of a cell's sort key (a number); rows whose cells both
+    // have one compare by it, others by their texts.
+    static constexpr int SortKeyRole = Qt::UserRole + 64;
+
     explicit CEnhancedListCtrl(QWidget* parent = nullptr);
 
     // SetHeaderHeight makes the header height pixels high, whatever its font.
@@ -34,8 +40,12 @@ protected:
 
 private:
     bool ShowInfoTip(QEvent* event);
+    void SortByColumn(int column);
 
     CHeaderCtrlEx* m_header;
+    // The header flips its own indicator on a click; the order is kept here.
+    int m_sortedColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SelectedIconDelegate* m_delegate;
     QIcon m_rowImage;
     bool m_infoTips = false;

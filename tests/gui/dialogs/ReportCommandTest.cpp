@@ -64,7 +64,7 @@ private slots:
     void cancelledChoiceWritesAndOpensNothing();
     void unwritableFolderShowsTheWritersMessageAndOpensNothing_data();
     void unwritableFolderShowsTheWritersMessageAndOpensNothing();
-    void emptyListAfterClearAllIsReportedAndOpened();
+    void clearAllTurnsReportOff();
     void movedColumnsChangeNeitherTheCopiedTextNorTheReports();
 
 private:
@@ -179,15 +179,13 @@ void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing()
     QVERIFY(m_opener->Requests().isEmpty());
 }
 
-void ReportCommandTest::emptyListAfterClearAllIsReportedAndOpened()
+// An empty list has nothing to report: Clear All turns Report off.
+void ReportCommandTest::clearAllTurnsReportOff()
 {
+    QVERIFY(Find<QPushButton>("m_reportButton")->isEnabled());
     QTest::mouseClick(Find<QPushButton>("m_clearButton"), Qt::LeftButton);
-    const QString path = FilePath("empty.html");
-
-    Report(ReportChoice{path, ReportType::Html});
-
-    QCOMPARE(ReadFileBytes(path.toStdString()), ExpectedReport({}, ReportType::Html, FilePath("expected")));
-    QCOMPARE(m_opener->Requests(), QList<RecordingDesktopOpener::Request>({{Kind::File, path}}));
+    QVERIFY(!Find<QPushButton>("m_reportButton")->isEnabled());
+    QVERIFY(m_opener->Requests().isEmpty());
 }
 
 void ReportCommandTest::movedColumnsChangeNeitherTheCopiedTextNorTheReports()

@@ -135,7 +135,7 @@ void MainDialogTest::resultsListIsSetUp()
     }
     QVERIFY(!list->rootIsDecorated());
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(list->header()->sectionsMovable());
     QCOMPARE(list->iconSize(), QSize(24, 24));
 }

@@ -1,6 +1,11 @@
 #include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
+#include "main/ResultsListTable.h"
+#include "main/UiThreadGate.h"
+#include "report/ResultRow.h"
+#include "scan/ScanResult.h"
+#include "widgets/CEnhancedListCtrl.h"
 #include "cert/CertificateCache.h"
 #include "support/TestFiles.h"
 #include "support/WindowAnswerer.h"
@@ -12,6 +17,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <ctime>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,10 +52,16 @@ private slots:
     void copyRowWithNoRowSelectedLeavesTheClipboard();
     void clickEnablesOrDisablesViewCert_data();
     void clickEnablesOrDisablesViewCert();
-    void keyboardSelectionChangesNothing_data();
-    void keyboardSelectionChangesNothing();
-    void clearAllRemovesTheRowsAndLeavesTheButtons_data();
-    void clearAllRemovesTheRowsAndLeavesTheButtons();
+    void keyboardSelectionUpdatesViewCertAsAClick_data();
+    void keyboardSelectionUpdatesViewCertAsAClick();
+    void clearAllRemovesTheRowsAndDisablesViewCertAndReport_data();
+    void clearAllRemovesTheRowsAndDisablesViewCertAndReport();
+    void escapeLeavesTheWindowOpenWithItsRows();
+    void menuKeysShowTheMenuOfTheCurrentRow_data();
+    void menuKeysShowTheMenuOfTheCurrentRow();
+    void copyPutsEachSelectedRowOnItsOwnLine();
+    void deleteRemovesTheSelectedRows();
+    void headerClickSortsDatesAsDatesAndScansStillFinishTheirRows();
 
 private:
     QTreeWidget* m_list = nullptr;
@@ -139,9 +154,9 @@ void ResultsListCommandsTest::clickEnablesOrDisablesViewCert_data()
     QTest::newRow("scanned row enables") << "Test Server" << true << false << true;
     QTest::newRow("two characters enable") << " ab " << true << false << true;
     QTest::newRow("one character does not") << "  X\t" << true << false << false;
-    QTest::newRow("one character leaves it enabled") << "X" << true << true << true;
+    QTest::newRow("one character disables") << "X" << true << true << false;
     QTest::newRow("failed row leaves it disabled") << "" << true << false << false;
-    QTest::newRow("failed row leaves it enabled") << "" << true << true << true;
+    QTest::newRow("failed row disables") << "" << true << true << false;
     QTest::newRow("below the rows disables") << "Test Server" << false << true << false;
 }
 
@@ -163,7 +178,7 @@ void ResultsListCommandsTest::clickEnablesOrDisablesViewCert()
     QCOMPARE(viewCert->isEnabled(), enabledAfter);
 }
 
-void ResultsListCommandsTest::keyboardSelectionChangesNothing_data()
+void ResultsListCommandsTest::keyboardSelectionUpdatesViewCertAsAClick_data()
 {
     QTest::addColumn<QString>("reachedSubject");
     QTest::addColumn<bool>("enabled");
@@ -171,7 +186,7 @@ void ResultsListCommandsTest::keyboardSelectionChangesNothing_data()
     QTest::newRow("to a failed row") << "" << true;
 }
 
-void ResultsListCommandsTest::keyboardSelectionChangesNothing()
+void ResultsListCommandsTest::keyboardSelectionUpdatesViewCertAsAClick()
 {
     QFETCH(QString, reachedSubject);
     QFETCH(bool, enabled);
@@ -186,10 +201,10 @@ void ResultsListCommandsTest::keyboardSelectionChangesNothing()
     m_list->setFocus();
     QTest::keyClick(m_list, Qt::Key_Down);
     QCOMPARE(m_list->selectedItems().value(0), m_list->topLevelItem(1));
-    QCOMPARE(viewCert->isEnabled(), enabled);
+    QCOMPARE(viewCert->isEnabled(), !reachedSubject.isEmpty());
 }
 
-void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons_data()
+void ResultsListCommandsTest::clearAllRemovesTheRowsAndDisablesViewCertAndReport_data()
 {
     QTest::addColumn<bool>("viewCertEnabled");
     QTest::addColumn<bool>("reportEnabled");
@@ -200,7 +215,7 @@ void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons_data()
     QTest::newRow("empty list") << false << true << 0;
 }
 
-void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons()
+void ResultsListCommandsTest::clearAllRemovesTheRowsAndDisablesViewCertAndReport()
 {
     QFETCH(bool, viewCertEnabled);
     QFETCH(bool, reportEnabled);
@@ -221,12 +236,139 @@ void ResultsListCommandsTest::clearAllRemovesTheRowsAndLeavesTheButtons()
     QTest::mouseClick(clearAll, Qt::LeftButton);
     QCOMPARE(m_list->topLevelItemCount(), 0);
     QVERIFY(clearAll->isEnabled());
-    QCOMPARE(viewCert->isEnabled(), viewCertEnabled);
-    QCOMPARE(report->isEnabled(), reportEnabled);
+    QVERIFY(!viewCert->isEnabled());
+    QVERIFY(!report->isEnabled());
     QCOMPARE(m_list->columnCount(), 6);
     QCOMPARE(m_list->headerItem()->text(5), QString("Status"));
     QCOMPARE(m_list->header()->visualIndex(5), 0);
     QCOMPARE(CachedCertificate("192.0.2.10").size(), sizeof certificate);
+}
+
+void ResultsListCommandsTest::escapeLeavesTheWindowOpenWithItsRows()
+{
+    AppendListRow(m_list, ScannedRow);
+    for (QWidget* focus : {static_cast<QWidget*>(m_list), Find<QWidget>("m_hostEdit")}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(Dialog().isVisible());
+    }
+    QCOMPARE(RowTexts(m_list, 0), ScannedRow);
+}
+
+void ResultsListCommandsTest::menuKeysShowTheMenuOfTheCurrentRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("shift f10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void ResultsListCommandsTest::menuKeysShowTheMenuOfTheCurrentRow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    AppendListRow(m_list, {"127.0.0.7", "443", "Other Row", "01/01/2020", "01/01/2030", "VALID"});
+    AppendListRow(m_list, ScannedRow);
+    m_list->setFocus();
+    m_list->setCurrentItem(m_list->topLevelItem(1));
+
+    WindowAnswerer answerer(WindowAnswerer::PopupMenu, [](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
+    });
+    QTest::keyClick(m_list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(answerer.Answered(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("Host: 192.0.2.10 ### Sub Name: Test Server ### Issue Date: 01/31/2013 ### Expiry Date: 01/31/2015"));
+}
+
+void ResultsListCommandsTest::copyPutsEachSelectedRowOnItsOwnLine()
+{
+    AppendListRow(m_list, {"127.0.0.7", "443", "Other Row", "01/01/2020", "01/01/2030", "VALID"});
+    AppendListRow(m_list, FailedRow);
+    AppendListRow(m_list, ScannedRow);
+    ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 2));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(m_list, 0));
+    QCOMPARE(m_list->selectedItems().size(), 2);
+
+    QTest::keyClick(m_list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("Host: 127.0.0.7 ### Sub Name: Other Row ### Issue Date: 01/01/2020 ### Expiry Date: 01/01/2030\n"
+                     "Host: 192.0.2.10 ### Sub Name: Test Server ### Issue Date: 01/31/2013 ### Expiry Date: 01/31/2015"));
+}
+
+void ResultsListCommandsTest::deleteRemovesTheSelectedRows()
+{
+    const QStringList other = {"127.0.0.7", "443", "Other Row", "01/01/2020", "01/01/2030", "VALID"};
+    AppendListRow(m_list, ScannedRow);
+    AppendListRow(m_list, other);
+    AppendListRow(m_list, FailedRow);
+    auto* report = Find<QPushButton>("m_reportButton");
+    report->setEnabled(true);
+    ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(m_list, 1));
+    QVERIFY(Find<QPushButton>("m_viewCertButton")->isEnabled());
+
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    QCOMPARE(m_list->topLevelItemCount(), 1);
+    QCOMPARE(RowTexts(m_list, 0), FailedRow);
+    QVERIFY(!Find<QPushButton>("m_viewCertButton")->isEnabled());
+    QVERIFY(report->isEnabled());
+
+    ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    QCOMPARE(m_list->topLevelItemCount(), 0);
+    QVERIFY(!report->isEnabled());
+}
+
+// Rows filled through the table as scans fill them; the cells show month/day/year,
+// the order is by the dates themselves, and a scan finishing after the sort finds its own row.
+void ResultsListCommandsTest::headerClickSortsDatesAsDatesAndScansStillFinishTheirRows()
+{
+    struct Scan {
+        const char* address;
+        std::time_t notAfter;
+    };
+    // 12/01/2020, 01/15/2031, 06/30/2025: as texts they would sort 01/15/2031 first.
+    const Scan scans[] = {{"127.0.0.1", 1606780800}, {"127.0.0.2", 1926115200}, {"127.0.0.3", 1751241600}};
+    ResultsListTable table(qobject_cast<CEnhancedListCtrl*>(m_list), std::make_shared<UiThreadGate>());
+    std::vector<int> ids;
+    std::vector<ScanResult> results;
+    for (const Scan& scan : scans) {
+        ScanResult result;
+        result.addressText = scan.address;
+        result.target.port = 443;
+        result.statusText = "This SSL certificate is VALID";
+        CertificateFacts facts;
+        facts.subject = scan.address;
+        facts.notAfter = scan.notAfter;
+        char text[16];
+        std::tm calendar{};
+        gmtime_r(&scan.notAfter, &calendar);
+        std::strftime(text, sizeof text, "%m/%d/%Y", &calendar);
+        facts.expiryDate = text;
+        result.facts = facts;
+        ids.push_back(table.AppendScanRow(FinishedRow(result)));
+        results.push_back(result);
+    }
+    table.FinishScanRow(ids[0], results[0]);
+    table.FinishScanRow(ids[1], results[1]);
+    QHeaderView* header = m_list->header();
+    const QPoint expiry(header->sectionViewportPosition(ColumnExpiryDate) + header->sectionSize(ColumnExpiryDate) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, expiry);
+    table.FinishScanRow(ids[2], results[2]);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, expiry);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, expiry);
+
+    QStringList order;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        order << m_list->topLevelItem(row)->text(ColumnAddress);
+        QCOMPARE(m_list->topLevelItem(row)->text(ColumnSubject), order.last());
+    }
+    QCOMPARE(order, QStringList({"127.0.0.1", "127.0.0.3", "127.0.0.2"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, expiry);
+    QCOMPARE(m_list->topLevelItem(0)->text(ColumnAddress), QString("127.0.0.2"));
 }
 
 QTEST_MAIN(ResultsListCommandsTest)

@@ -69,6 +69,8 @@ private slots:
     void doubleClickShowsTheViewerForAnySubject();
     void aRowWithoutCertificateShowsNothingAndEnablesViewCert();
     void viewCertWithNoRowSelectedStartsNothing();
+    void enterOnAKeyboardSelectedRowShowsTheViewer_data();
+    void enterOnAKeyboardSelectedRowShowsTheViewer();
     void aRowShowsTheChainAndTrustOfItsScan();
 
 private:
@@ -258,15 +260,48 @@ void ViewCertificateTest::viewCertWithNoRowSelectedStartsNothing()
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
     QVERIFY(viewCert->isEnabled());
-    // Clear All, enabled as after a scan, leaves View Cert enabled with nothing selected to show.
+    // Clear All, enabled as after a scan, leaves nothing selected to show.
     Find<QPushButton>("m_clearButton")->setEnabled(true);
     QTest::mouseClick(Find<QPushButton>("m_clearButton"), Qt::LeftButton);
-    QVERIFY(viewCert->isEnabled());
+    QVERIFY(!viewCert->isEnabled());
+    viewCert->setEnabled(true);
     const Threads before = PlainThreads();
 
     QTest::mouseClick(viewCert, Qt::LeftButton);
     QVERIFY(ThreadsStartedSince(before).isEmpty());
     QVERIFY(viewCert->isEnabled());
+}
+
+void ViewCertificateTest::enterOnAKeyboardSelectedRowShowsTheViewer_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("enter of the keypad") << int(Qt::Key_Enter);
+}
+
+void ViewCertificateTest::enterOnAKeyboardSelectedRowShowsTheViewer()
+{
+    QFETCH(int, key);
+    AppendListRow(m_list, Row(Address, ""));
+    ScanPeer(m_small);
+    auto* viewCert = Find<QPushButton>("m_viewCertButton");
+    m_list->setFocus();
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    QVERIFY(!viewCert->isEnabled());
+    QTest::keyClick(m_list, Qt::Key_Down);
+    QCOMPARE(m_list->currentItem(), m_list->topLevelItem(1));
+    QVERIFY(viewCert->isEnabled());
+
+    QList<ViewerSeen> seen;
+    const auto answerer = CloseViewers(seen);
+    const Threads before = PlainThreads();
+    QTest::keyClick(m_list, Qt::Key(key));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, ThreadLimitMs);
+    QCOMPARE(seen[0].title, QString("SSL Certificate of 127.0.0.1:%1").arg(m_small.server->Port()));
+    WaitForThreadsToEnd(ThreadsStartedSince(before));
+    // Enter is the list's: the default button started no scan.
+    QVERIFY(!Dialog().property("scanning").toBool());
+    QCOMPARE(m_list->topLevelItemCount(), 2);
 }
 
 // A row keeps the chain and trust of the scan that filled it and hands them to

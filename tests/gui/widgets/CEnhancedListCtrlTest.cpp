@@ -5,9 +5,12 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,7 +80,9 @@ private slots:
     void setUpGivesColumnsAndBehaviour();
     void headerKeepsItsHeight_data();
     void headerKeepsItsHeight();
-    void headerClickLeavesRowOrder();
+    void headerClickSortsTheRows_data();
+    void headerClickSortsTheRows();
+    void appendedRowIsScrolledIntoViewOnlyFromTheBottom();
     void selectedRowIconKeepsItsColours_data();
     void selectedRowIconKeepsItsColours();
     void infoTipShowsOnlyCutTexts_data();
@@ -101,7 +106,7 @@ void CEnhancedListCtrlTest::setUpGivesColumnsAndBehaviour()
     QCOMPARE(list->header()->font().weight(), QFont::DemiBold);
     QVERIFY(QFontMetrics(list->header()->font()).height() <= 12);
     QCOMPARE(list->iconSize(), QSize(24, 24));
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(!list->rootIsDecorated());
     QVERIFY(list->header()->sectionsMovable());
@@ -158,21 +163,63 @@ void CEnhancedListCtrlTest::headerKeepsItsHeight()
     QCOMPARE(list->visualRect(list->model()->index(0, 0)).top(), 0);
 }
 
-void CEnhancedListCtrlTest::headerClickLeavesRowOrder()
+void CEnhancedListCtrlTest::headerClickSortsTheRows_data()
 {
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("by text") << false << QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3"});
+    // Keys 3, 20, 100 of the rows in the order added, which as texts would sort 100 first.
+    QTest::newRow("by sort key") << true << QStringList({"127.0.0.3", "127.0.0.1", "127.0.0.2"});
+}
+
+void CEnhancedListCtrlTest::headerClickSortsTheRows()
+{
+    QFETCH(bool, keyed);
+    QFETCH(QStringList, ascending);
     ListWindow window;
-    const QStringList addresses{"127.0.0.3", "127.0.0.1", "127.0.0.2"};
-    window.AddRows(addresses);
+    window.AddRows({"127.0.0.3", "127.0.0.1", "127.0.0.2"});
+    const QList<int> keys{3, 20, 100};
+    for (int row = 0; row < 3; ++row) {
+        window.list->topLevelItem(row)->setText(5, QString::number(keys[row]));
+        if (keyed)
+            window.list->topLevelItem(row)->setData(5, CEnhancedListCtrl::SortKeyRole, keys[row]);
+    }
     QVERIFY(QTest::qWaitForWindowExposed(&window.window));
     QHeaderView* header = window.list->header();
+    const QPoint centre(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2);
+    const int column = keyed ? 5 : 0;
+    const QPoint clicked = keyed ? centre
+                                 : QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, centre.y());
 
-    for (int column = 0; column < 6; ++column) {
-        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                            header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-        QCOMPARE(window.RowAddresses(), addresses);
-    }
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, clicked);
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(window.RowAddresses(), ascending);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, clicked);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(window.RowAddresses(), descending);
+    // Rows appended later stay at the end.
+    window.AddRows({"127.0.0.0"});
+    QCOMPARE(window.RowAddresses().last(), QString("127.0.0.0"));
+}
+
+void CEnhancedListCtrlTest::appendedRowIsScrolledIntoViewOnlyFromTheBottom()
+{
+    ListWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+    CEnhancedListCtrl* list = window.list;
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int row = 0; row < 30; ++row)
+        window.AddRows({QString("127.0.0.%1").arg(row)});
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    const QRect last = list->visualItemRect(list->topLevelItem(29));
+    QVERIFY(last.top() >= 0 && last.bottom() <= list->viewport()->rect().bottom());
+
+    bar->setValue(0);
+    window.AddRows({"127.0.1.1"});
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(!list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(30))));
 }
 
 void CEnhancedListCtrlTest::selectedRowIconKeepsItsColours_data()
