@@ -5,6 +5,7 @@
 #include "widgets/DialogUnits.h"
 #include "main/ScanThread.h"
 #include "main/SettingsStore.h"
+#include "main/TargetField.h"
 #include "main/UiThreadGate.h"
 #include "app/VersionCheckThread.h"
 #include "dialogs/ViewCertificateThread.h"
@@ -32,9 +33,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <thread>
 
@@ -134,6 +137,10 @@ void CMirelundDlg::CreateControls()
     PlaceRightAlignedLabel(this, "portCaption", {90, 91, 60, 8}, "SSL Port:");
     m_portEdit = Place<QLineEdit>(this, "m_portEdit", {167, 90, 146, 12});
     m_reportButton = Place<CxShadeButton>(this, "m_reportButton", {413, 299, 49, 16}, "Report");
+    // Stands in for the enterprise link while a batch runs.
+    m_scanProgress = Place<QProgressBar>(this, "m_scanProgress", {6, 304, 265, 11});
+    m_scanProgress->setFormat("%v / %m");
+    m_scanProgress->hide();
 
     // The banner and the frame are drawn under the controls they overlap, and
     // must not take their clicks.
@@ -228,31 +235,54 @@ void CMirelundDlg::OnStartScan()
 {
     if (m_startButton->text().compare(StopScanCaption, Qt::CaseInsensitive) == 0) {
         m_stopScan->store(1);
+        if (m_batchStop) {
+            m_batchStop->Request();
+        }
         return;
     }
     m_stopScan->store(0);
 
-    ScanTarget target;
-    const HostTextError error = ReadHostText(m_hostEdit->text().toStdString(), target);
-    if (error != HostTextError::None) {
-        ShowErrorMessage(this, HostTextErrorMessage(error));
+    // The targets are read with the port as typed; the port is checked after
+    // them, as the one host of old was checked before its port.
+    std::string message;
+    std::optional<std::vector<TargetBlock>> blocks = ReadTargetField(
+        m_hostEdit->text().toStdString(), {ReadPortText(m_portEdit->text().toStdString()), {}}, message);
+    if (!blocks) {
+        ShowErrorMessage(this, QString::fromStdString(message));
         return;
     }
     // A port outside 1 to 65535 would be shown in the row while another is scanned.
-    const std::optional<int> port = ReadCheckedPortText(m_portEdit->text().toStdString());
-    if (!port) {
+    if (!ReadCheckedPortText(m_portEdit->text().toStdString())) {
         ShowErrorMessage(this, PortRangeMessage);
         return;
     }
-    target.port = *port;
     SaveSettings();
 
+    // One target keeps the old Stop Scan: it cancels the scan only before its row
+    // appears. In a batch it also ends the probes in flight.
+    const uint64_t total = TargetCount(*blocks);
+    auto stop = std::make_shared<ScanStop>();
+    m_batchStop = total > 1 ? stop : nullptr;
     // The button turns into Stop Scan before the thread starts, so a second press
     // that follows at once asks this scan to stop rather than starting another.
+    if (total > 1) {
+        ShowScanProgress(total);
+    }
     EnterScanningState();
-    // The scan thread gets its own copy of the target: it must not read the
+    // The scan thread gets its own copy of the targets: it must not read the
     // dialog's members, which may be gone before it ends.
-    std::thread(ScanThread, this, ScanJob{m_uiGate, *m_resultsTable, m_stopScan, target}).detach();
+    std::thread(ScanThread, this,
+                ScanJob{m_uiGate, *m_resultsTable, m_stopScan, stop, std::move(*blocks), ReadScanJobs(),
+                        m_scanProgress})
+        .detach();
+}
+
+void CMirelundDlg::ShowScanProgress(uint64_t total)
+{
+    m_scanProgress->setRange(0, static_cast<int>(std::min<uint64_t>(total, INT_MAX)));
+    m_scanProgress->setValue(0);
+    m_enterpriseLink->hide();
+    m_scanProgress->show();
 }
 
 void CMirelundDlg::EnterScanningState()
@@ -276,6 +306,9 @@ void CMirelundDlg::LeaveScanningState()
         m_reportButton->setEnabled(true);
     }
     m_startButton->setText(StartScanCaption);
+    m_batchStop.reset();
+    m_scanProgress->hide();
+    m_enterpriseLink->show();
     m_scanning = false;
     emit ScanningChanged(false);
 }

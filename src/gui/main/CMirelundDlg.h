@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -16,7 +17,9 @@ class CStaticHyperLink;
 class CxShadeButton;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QRadioButton;
+class ScanStop;
 class UiThreadGate;
 
 // CMirelundDlg is the main window: the host, port and service-type inputs, the
@@ -86,12 +89,15 @@ private:
     void OnShowAbout();
     void ConnectListCommands();
     void StartViewCertificateThread();
+    void ShowScanProgress(uint64_t total);
 
     QIcon m_hIcon;
     DialogBackground m_background;
     // Shared with the scan threads, which may outlive the dialog.
     std::shared_ptr<std::atomic<int>> m_stopScan;
     std::shared_ptr<UiThreadGate> m_uiGate;
+    // The running batch's stop request; none while one target or nothing is scanned.
+    std::shared_ptr<ScanStop> m_batchStop;
     bool m_scanning = false;
 
     CxShadeButton* m_startButton = nullptr;
@@ -108,6 +114,7 @@ private:
     CStaticHyperLink* m_enterpriseLink = nullptr;
     CxShadeButton* m_reportButton = nullptr;
     QMenu* m_listMenuPopup = nullptr;
+    QProgressBar* m_scanProgress = nullptr;
     QPixmap m_copyRowBitmap;
 
     // The results list as the core sees it; copies go to the scan threads.

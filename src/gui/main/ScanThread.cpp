@@ -3,23 +3,47 @@
 #include "main/CMirelundDlg.h"
 #include "main/UiThreadGate.h"
 #include "report/ResultRow.h"
-#include "scan/ScanHost.h"
+#include "scan/BatchScan.h"
+
+#include <QProgressBar>
 
 void ScanThread(CMirelundDlg* dialog, ScanJob job)
 {
-    if (job.stopScan->load() == 0) {
-        // Both posts reach the user-interface thread in order, so the row exists
-        // before its result arrives; the list cannot be cleared while a scan runs.
-        auto row = std::make_shared<int>(-1);
-        job.gate->Post([table = job.table, row, cells = ScanningRow(job.target)]() mutable {
-            *row = table.AppendScanRow(cells);
+    ScanOptions options;
+    options.trustStore = TrustStore::System();
+
+    size_t block = 0;
+    uint32_t inBlock = 0;
+    const BatchScan::NextTarget next = [&]() -> std::optional<ScanTarget> {
+        if (job.stopScan->load() != 0) {
+            return std::nullopt;
+        }
+        while (block < job.blocks.size() && inBlock == job.blocks[block].count) {
+            ++block;
+            inBlock = 0;
+        }
+        if (block == job.blocks.size()) {
+            return std::nullopt;
+        }
+        return job.blocks[block].At(inBlock++);
+    };
+
+    // Row of each started target by its index. Posts reach the user-interface
+    // thread in order and rows are started in index order, so a target's row
+    // exists, at its index here, before its result arrives; the list cannot be
+    // cleared while a scan runs.
+    auto rows = std::make_shared<std::vector<int>>();
+    const BatchScan::Started started = [&](uint64_t, const ScanTarget& target) {
+        job.gate->Post([table = job.table, rows, cells = ScanningRow(target)]() mutable {
+            rows->push_back(table.AppendScanRow(cells));
         });
-        // Stop Scan cancels a scan only before its row appears; once probing, it runs to its end.
-        const ScanStop runToEnd;
-        ScanOptions options;
-        options.trustStore = TrustStore::System();
-        const ScanResult result = ScanHost(job.target, options, runToEnd);
-        job.gate->Post([table = job.table, row, result]() mutable { table.FinishScanRow(*row, result); });
-    }
+    };
+    const BatchScan::Finished finished = [&](uint64_t index, ScanResult result) {
+        job.gate->Post([table = job.table, rows, index, result = std::move(result), progress = job.progress]() mutable {
+            table.FinishScanRow((*rows)[index], result);
+            progress->setValue(progress->value() + 1);
+        });
+    };
+    BatchScan(options, job.jobs).Run(next, started, finished, *job.stop);
     job.gate->Post([dialog] { dialog->LeaveScanningState(); });
 }

@@ -7,6 +7,8 @@ namespace {
 const char* const ServerAddressName = "ServerAddress";
 const char* const PortName = "Port";
 const char* const HttpsName = "HTTPS";
+const char* const ScanJobsName = "ScanJobs";
+const unsigned DefaultScanJobs = 64;
 
 // Texts pass through a 1024-byte buffer: 1023 bytes and the NUL when saved,
 // at most 1024 bytes accepted when loaded.
@@ -65,6 +67,14 @@ StoredSettings ReadStoredSettings()
         settings.https = isNumber && number == 1;
     }
     return settings;
+}
+
+unsigned ReadScanJobs()
+{
+    const QSettings store = OpenStore();
+    bool isNumber = false;
+    const uint jobs = store.value(ScanJobsName).toUInt(&isNumber);
+    return isNumber && jobs > 0 ? jobs : DefaultScanJobs;
 }
 
 void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https)

@@ -16,6 +16,9 @@ struct StoredSettings {
 // ReadStoredSettings returns the stored values; a text over 1024 bytes is not
 // usable, and "HTTPS" means HTTPS only when it is exactly 1.
 StoredSettings ReadStoredSettings();
+// ReadScanJobs returns how many scans of a batch run at once: the stored
+// "ScanJobs" when it is a number from 1 up, else 64.
+unsigned ReadScanJobs();
 // WriteStoredSettings stores the host and port texts, each cut to 1023 bytes, and
 // the service type; failures are silent.
 void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https);

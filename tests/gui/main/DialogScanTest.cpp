@@ -1,6 +1,7 @@
 #include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
+#include "support/FakeServer.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 #include "support/WindowAnswerer.h"
@@ -8,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@ private slots:
     void controlsAreLockedDuringTheScanAndUnlockedAfter_data();
     void controlsAreLockedDuringTheScanAndUnlockedAfter();
     void viewCertShowsTheScannedCertificate();
+    void batchGivesOneRowPerTargetInTargetOrder();
 
 private:
     // Presses Enter in the host field and waits until the scan has ended.
@@ -165,6 +168,47 @@ void ScanCommandTest::viewCertShowsTheScannedCertificate()
     QCOMPARE(general, QStringList({"Vantorel Test Server", "Vantorel Test Server", "2020-01-02 00:00:00 UTC",
                                    "2040-03-04 00:00:00 UTC"}));
     QVERIFY(!enabledMeanwhile);
+}
+
+void ScanCommandTest::batchGivesOneRowPerTargetInTargetOrder()
+{
+    // The fake listens on 127.0.0.1 only: at its port the rest of 127.0.0.0/8 refuses.
+    FakeServer closing({ServerStep::CloseConnection()});
+    const QString peerPort = QString::number(m_peer->Port());
+    const QString closingPort = QString::number(closing.Port());
+    Find<QLineEdit>("m_hostEdit")->setText(
+        QString("127.0.0.1:%1, 127.0.0.1:%2 ;127.0.0.2-3  127.0.0.1:%1").arg(peerPort, closingPort));
+    Find<QLineEdit>("m_portEdit")->setText(closingPort);
+    auto* progress = Find<QProgressBar>("m_scanProgress");
+    bool progressShownDuring = false;
+    bool linkShownDuring = true;
+    connect(&Dialog(), &CMirelundDlg::ScanningChanged, this, [&](bool scanning) {
+        if (scanning) {
+            progressShownDuring = progress->isVisible();
+            linkShownDuring = Find<QWidget>("m_enterpriseLink")->isVisible();
+        }
+    });
+
+    ScanWithEnter();
+    const QStringList valid = {"127.0.0.1",  peerPort, "Vantorel Test Server",
+                               "01/02/2020", "03/04/2040", "This SSL certificate is VALID"};
+    const QString noService = "No SSL service running on this host";
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    QCOMPARE(list->topLevelItemCount(), 5);
+    QCOMPARE(RowTexts(list, 0), valid);
+    QCOMPARE(RowTexts(list, 1).mid(0, 2), QStringList({"127.0.0.1", closingPort}));
+    QVERIFY(!RowTexts(list, 1).at(5).isEmpty());
+    QVERIFY(RowTexts(list, 1).at(5) != valid.at(5));
+    QCOMPARE(RowTexts(list, 2), QStringList({"127.0.0.2", closingPort, "", "", "", noService}));
+    QCOMPARE(RowTexts(list, 3), QStringList({"127.0.0.3", closingPort, "", "", "", noService}));
+    QCOMPARE(RowTexts(list, 4), valid);
+
+    QVERIFY(progressShownDuring);
+    QVERIFY(!linkShownDuring);
+    QCOMPARE(progress->maximum(), 5);
+    QCOMPARE(progress->value(), 5);
+    QVERIFY(progress->isHidden());
+    QVERIFY(Find<QWidget>("m_enterpriseLink")->isVisible());
 }
 
 QTEST_MAIN(ScanCommandTest)

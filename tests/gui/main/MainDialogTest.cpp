@@ -163,6 +163,17 @@ void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace_data()
     QTest::newRow("port 70000") << "127.0.0.1" << "70000" << portRange;
     QTest::newRow("port -5") << "127.0.0.1" << "-5" << portRange;
     QTest::newRow("port beyond an int") << "127.0.0.1" << "99999999999" << portRange;
+    // Among several targets the refused one is named, and none is scanned.
+    QTest::newRow("bad address after a good one") << "127.0.0.1, 1.2.3.4.5" << "443" << "\"1.2.3.4.5\": " + invalid;
+    QTest::newRow("unresolvable name between good ones")
+        << "127.0.0.1;" + QString(64, 'a') + ".test 127.0.0.2" << "443"
+        << "\"" + QString(64, 'a') + ".test\": " + lookup;
+    QTest::newRow("port of one target out of range") << "127.0.0.1:0 127.0.0.1" << "443"
+                                                     << "\"127.0.0.1:0\": port 0 is outside 1 to 65535";
+    QTest::newRow("block too large") << "127.0.0.1 10.0.0.0/8" << "443"
+                                     << "\"10.0.0.0/8\": a block needs a prefix length from 16 to 32";
+    QTest::newRow("separators only") << " ,; " << "443" << empty;
+    QTest::newRow("good targets, port field out of range") << "127.0.0.1 127.0.0.2" << "70000" << portRange;
 }
 
 void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace()

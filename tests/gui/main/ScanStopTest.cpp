@@ -4,6 +4,7 @@
 #include "support/FakeServer.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +40,7 @@ private slots:
     void stopBeforeTheRowEndsTheScanWithoutARow();
     void secondPressAtOnceStopsTheScanAndStartsNoOther();
     void closingDuringAScanLeavesTheScanNothingToTouch();
+    void stopDuringABatchEndsTheProbesInFlightAndStartsNoMore();
 
 private:
     // Starts a scan of the silent peer and waits until it is under way.
@@ -165,6 +167,35 @@ void ScanStopTest::closingDuringAScanLeavesTheScanNothingToTouch()
     // peer stops, are left.
     QVERIFY(ThreadsStartedSince(beforeScan).size() > ConnectionsPerScan);
     QTRY_COMPARE_WITH_TIMEOUT(ThreadsStartedSince(beforeScan).size(), qsizetype(ConnectionsPerScan), ScanLimitMs);
+}
+
+void ScanStopTest::stopDuringABatchEndsTheProbesInFlightAndStartsNoMore()
+{
+    // Two scans at once: the batch's third target waits for a free place.
+    Open({{"ScanJobs", 2}});
+    FakeServer second(SilentPeer());
+    const QString port = QString::number(m_peer->Port());
+    const QString secondPort = QString::number(second.Port());
+    Find<QLineEdit>("m_hostEdit")->setText(QString("127.0.0.1:%1 127.0.0.1:%2 127.0.0.1:%1").arg(port, secondPort));
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
+    auto* startButton = Find<QPushButton>("m_startButton");
+    startButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->AcceptedConnections() == ConnectionsPerScan &&
+                                 second.AcceptedConnections() == ConnectionsPerScan,
+                             ScanLimitMs);
+    QVERIFY(Find<QProgressBar>("m_scanProgress")->isVisible());
+
+    startButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(scanning.count(), 2, ScanLimitMs);
+    QCOMPARE(startButton->text(), QString("Start Scan"));
+    // Only a probe woken by the stop reads "Scan stopped"; one that waited out
+    // its time-out would read that the host did not respond in time.
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(RowTexts(list, 0), QStringList({"127.0.0.1", port, "", "", "", "Scan stopped"}));
+    QCOMPARE(RowTexts(list, 1), QStringList({"127.0.0.1", secondPort, "", "", "", "Scan stopped"}));
+    QCOMPARE(m_peer->AcceptedConnections(), ConnectionsPerScan);
+    QVERIFY(Find<QProgressBar>("m_scanProgress")->isHidden());
 }
 
 QTEST_MAIN(ScanStopTest)

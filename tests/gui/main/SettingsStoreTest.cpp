@@ -102,6 +102,8 @@ void SettingsStoreTest::scanStartStoresTheFieldsAsTyped_data()
     QTest::newRow("letters stored, port 443 scanned") << "127.0.0.1" << "abc" << false << "127.0.0.1" << "443";
     QTest::newRow("empty port stored empty") << "127.0.0.1" << "" << false << "127.0.0.1" << "443";
     QTest::newRow("LDAPS stored as 0") << "127.0.0.1" << closedPort << true << "127.0.0.1" << closedPort;
+    QTest::newRow("several targets stored as typed") << "127.0.0.1, 127.0.0.2:1" << closedPort << false
+                                                     << "127.0.0.1, 127.0.0.2:1" << closedPort;
     const QString longHost = "127.0.0.1" + QString(1100, ' ');
     QTest::newRow("host cut to 1023") << longHost << closedPort << false << longHost.left(1023) << closedPort;
 }
