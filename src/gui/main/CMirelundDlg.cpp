@@ -258,11 +258,10 @@ void CMirelundDlg::OnStartScan()
     }
     SaveSettings();
 
-    // One target keeps the old Stop Scan: it cancels the scan only before its row
-    // appears. In a batch it also ends the probes in flight.
+    // Stop Scan skips the targets not started and wakes the probes in flight.
     const uint64_t total = TargetCount(*blocks);
     auto stop = std::make_shared<ScanStop>();
-    m_batchStop = total > 1 ? stop : nullptr;
+    m_batchStop = stop;
     // The button turns into Stop Scan before the thread starts, so a second press
     // that follows at once asks this scan to stop rather than starting another.
     if (total > 1) {

@@ -99,14 +99,14 @@ void ScanStopTest::stopPressSavesNothingAndStartsNoSecondScan()
     QCOMPARE(StoredSettingsNow(), storedAtStart);
     QCOMPARE(Find<QPushButton>("m_startButton")->text(), QString("Stop Scan"));
 
-    // The press comes after the row was added, so the probe runs to its end.
+    // The press wakes the probes in flight: only a woken probe says "Scan stopped".
     QTRY_COMPARE_WITH_TIMEOUT(scanning.count(), 2, ScanLimitMs);
     auto* list = Find<QTreeWidget>("m_resultsList");
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(RowTexts(list, 0),
-             QStringList({"127.0.0.1", QString::number(m_peer->Port()), "", "", "",
-                          "Remote host did not respond in time"}));
-    QCOMPARE(m_peer->AcceptedConnections(), ConnectionsPerScan);
+             QStringList({"127.0.0.1", QString::number(m_peer->Port()), "", "", "", "Scan stopped"}));
+    // No second scan: the stopped one may not have opened both connections yet.
+    QVERIFY(m_peer->AcceptedConnections() <= ConnectionsPerScan);
     QCOMPARE(StoredSettingsNow(), storedAtStart);
 }
 
