@@ -10,17 +10,20 @@ RecordingDesktopOpener::~RecordingDesktopOpener()
     DesktopOpener::Install(m_previous);
 }
 
-void RecordingDesktopOpener::OpenAddressMaximised(const QString& address)
+bool RecordingDesktopOpener::OpenAddressMaximised(const QString& address)
 {
     m_requests.append({AddressMaximised, address});
+    return m_opens;
 }
 
-void RecordingDesktopOpener::OpenFile(const QString& path)
+bool RecordingDesktopOpener::OpenFile(const QString& path)
 {
     m_requests.append({File, path});
+    return m_opens;
 }
 
-void RecordingDesktopOpener::OpenTextFile(const QString& path)
+bool RecordingDesktopOpener::OpenTextFile(const QString& path)
 {
     m_requests.append({TextFile, path});
+    return m_opens;
 }

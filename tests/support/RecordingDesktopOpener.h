@@ -21,16 +21,19 @@ public:
     RecordingDesktopOpener(const RecordingDesktopOpener&) = delete;
     RecordingDesktopOpener& operator=(const RecordingDesktopOpener&) = delete;
 
-    void OpenAddressMaximised(const QString& address) override;
-    void OpenFile(const QString& path) override;
-    void OpenTextFile(const QString& path) override;
+    bool OpenAddressMaximised(const QString& address) override;
+    bool OpenFile(const QString& path) override;
+    bool OpenTextFile(const QString& path) override;
 
     // Requests returns what was asked to be opened, oldest first.
     const QList<Request>& Requests() const { return m_requests; }
     // Clear forgets the requests recorded so far.
     void Clear() { m_requests.clear(); }
+    // SetOpens decides what later requests answer: whether a program took them.
+    void SetOpens(bool opens) { m_opens = opens; }
 
 private:
     DesktopOpener* m_previous;
     QList<Request> m_requests;
+    bool m_opens = true;
 };

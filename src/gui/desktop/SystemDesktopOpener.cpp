@@ -53,21 +53,19 @@ bool StartTextEditor(const QString& path)
 
 } // namespace
 
-void SystemDesktopOpener::OpenAddressMaximised(const QString& address)
+bool SystemDesktopOpener::OpenAddressMaximised(const QString& address)
 {
     // A browser cannot be asked for a maximised window through the desktop's URL
     // handler on Linux; the browser decides its window size itself.
-    if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    return !address.isEmpty() && QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }
 
-void SystemDesktopOpener::OpenFile(const QString& path)
+bool SystemDesktopOpener::OpenFile(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void SystemDesktopOpener::OpenTextFile(const QString& path)
+bool SystemDesktopOpener::OpenTextFile(const QString& path)
 {
-    if (!StartTextEditor(path))
-        OpenFile(path);
+    return StartTextEditor(path) || OpenFile(path);
 }

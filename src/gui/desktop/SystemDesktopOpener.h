@@ -6,7 +6,7 @@
 // with the handler of their type, text files with the default application for text/plain.
 class SystemDesktopOpener : public DesktopOpener {
 public:
-    void OpenAddressMaximised(const QString& address) override;
-    void OpenFile(const QString& path) override;
-    void OpenTextFile(const QString& path) override;
+    bool OpenAddressMaximised(const QString& address) override;
+    bool OpenFile(const QString& path) override;
+    bool OpenTextFile(const QString& path) override;
 };

@@ -7,6 +7,7 @@
 #include "widgets/ClickableLabel.h"
 #include "widgets/DialogFont.h"
 #include "desktop/DesktopOpener.h"
+#include "dialogs/ErrorMessage.h"
 
 #include "BuildSettings.h"
 
@@ -105,7 +106,8 @@ void CAboutDlg::InitDialog()
 
 void CAboutDlg::OnEnterpriseClicked()
 {
-    DesktopOpener::Current().OpenAddressMaximised(EnterpriseWebPage);
+    if (!DesktopOpener::Current().OpenAddressMaximised(EnterpriseWebPage))
+        ShowErrorMessage(this, CouldNotOpenAddressText(EnterpriseWebPage));
 }
 
 void CAboutDlg::paintEvent(QPaintEvent*)

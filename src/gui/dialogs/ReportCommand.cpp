@@ -24,8 +24,10 @@ void ReportCommand::Run() const
         return;
     }
     const QString writtenPath = QFile::decodeName(QByteArray::fromStdString(path));
-    if (choice->type == ReportType::Html)
-        DesktopOpener::Current().OpenFile(writtenPath);
-    else
-        DesktopOpener::Current().OpenTextFile(writtenPath);
+    const bool opened = choice->type == ReportType::Html ? DesktopOpener::Current().OpenFile(writtenPath)
+                                                         : DesktopOpener::Current().OpenTextFile(writtenPath);
+    if (!opened)
+        ShowErrorMessage(m_owner, QString("The report was written to \"%1\", but no program could be started to "
+                                          "open it.")
+                                      .arg(writtenPath));
 }

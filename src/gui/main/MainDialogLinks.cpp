@@ -1,6 +1,7 @@
 #include "main/MainDialogLinks.h"
 
 #include "BuildSettings.h"
+#include "dialogs/ErrorMessage.h"
 #include "widgets/CStaticHyperLink.h"
 #include "widgets/DialogFont.h"
 
@@ -21,6 +22,8 @@ struct LinkSettings {
 
 void ConfigureLink(CStaticHyperLink* link, const LinkSettings& settings)
 {
+    QObject::connect(link, &CStaticHyperLink::openFailed, link,
+                     [link](const QString& address) { ShowErrorMessage(link->window(), CouldNotOpenAddressText(address)); });
     link->SetLinkAddress(settings.address);
     link->EnableLinkToolTip(true);
     if (settings.normalColor.isValid())

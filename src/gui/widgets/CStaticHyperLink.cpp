@@ -64,7 +64,8 @@ void CStaticHyperLink::SetHoverColor(const QColor& colour)
 
 void CStaticHyperLink::OpenLink(const QString& address)
 {
-    DesktopOpener::Current().OpenAddressMaximised(address);
+    if (!DesktopOpener::Current().OpenAddressMaximised(address))
+        emit openFailed(address);
 }
 
 void CStaticHyperLink::mouseMoveEvent(QMouseEvent* event)

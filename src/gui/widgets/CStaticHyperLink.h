@@ -42,6 +42,8 @@ signals:
     // activated is emitted, and handled before the click returns, when the label is
     // clicked in notify mode.
     void activated();
+    // openFailed tells that no program could be started for the link's address.
+    void openFailed(const QString& address);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -64,6 +64,7 @@ private slots:
     void cancelledChoiceWritesAndOpensNothing();
     void unwritableFolderShowsTheWritersMessageAndOpensNothing_data();
     void unwritableFolderShowsTheWritersMessageAndOpensNothing();
+    void reportNoProgramOpensSaysWhereItIs();
     void clearAllTurnsReportOff();
     void movedColumnsChangeNeitherTheCopiedTextNorTheReports();
 
@@ -177,6 +178,21 @@ void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing()
     QCOMPARE(boxes.Caught()[0].text, QString(ReportWriter::FailureText(type)));
     QCOMPARE(boxes.Caught()[0].icon, QMessageBox::Critical);
     QVERIFY(m_opener->Requests().isEmpty());
+}
+
+// A report no program can open is still written, and the message says where.
+void ReportCommandTest::reportNoProgramOpensSaysWhereItIs()
+{
+    MessageBoxCatcher boxes;
+    m_opener->SetOpens(false);
+    const QString path = FilePath("unopened.txt");
+
+    Report(ReportChoice{path, ReportType::Text});
+
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(boxes.Caught().size(), 1);
+    QCOMPARE(boxes.Caught()[0].text,
+             QString("The report was written to \"%1\", but no program could be started to open it.").arg(path));
 }
 
 // An empty list has nothing to report: Clear All turns Report off.

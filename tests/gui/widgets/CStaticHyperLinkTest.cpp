@@ -223,6 +223,13 @@ void CStaticHyperLinkTest::linkModeHandsTheAddressToTheOpener()
     QCOMPARE(activations.count(), 0);
     QCOMPARE(window.parent.m_presses, 0);
     QVERIFY(window.parent.isVisible());
+
+    // When no browser takes the address, the link says so to its owner.
+    QSignalSpy failures(window.label, &CStaticHyperLink::openFailed);
+    opener.SetOpens(false);
+    QTest::mouseClick(window.label, Qt::LeftButton, {}, QPoint(190, 30));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures[0][0].toString(), address);
 }
 
 QTEST_MAIN(CStaticHyperLinkTest)
