@@ -1,5 +1,7 @@
 #include "main/ResultsListTable.h"
 
+#include "main/RowOutcome.h"
+
 #include "main/UiThreadGate.h"
 #include "scan/ScanResult.h"
 #include "widgets/CEnhancedListCtrl.h"
@@ -7,6 +9,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
+
+#include <ctime>
 
 namespace {
 
@@ -136,12 +140,17 @@ void ResultsListTable::FinishScanRow(int rowId, const ScanResult& result)
     // Address and port stand since the row was added; the status comes last.
     const ResultRow cells = FinishedRow(result);
     const QList<QByteArray> chain = ChainOf(result);
+    const QIcon icon = OutcomeIcon(OutcomeOf(result));
+    const QString toolTip = OutcomeToolTip(result, std::time(nullptr));
     m_gate->Run([&] {
         QTreeWidgetItem* item = RowWithId(m_list, rowId);
         if (item == nullptr)
             return;
         for (int column = ColumnSubject; column < ResultColumnCount; ++column)
             item->setText(column, QString::fromStdString(cells[column]));
+        item->setIcon(ColumnAddress, icon);
+        for (int column = 0; column < ResultColumnCount; ++column)
+            item->setToolTip(column, toolTip);
         if (result.facts) {
             // The cells show month/day/year, which does not sort as text.
             item->setData(ColumnIssueDate, CEnhancedListCtrl::SortKeyRole, qlonglong(result.facts->notBefore));

@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QToolTip>
 
 namespace {
@@ -115,8 +116,14 @@ bool CEnhancedListCtrl::ShowInfoTip(QEvent* event)
     initViewItemOption(&option);
     option.rect = visualRect(index);
     const bool cut = index.isValid() && itemDelegateForIndex(index)->sizeHint(option, index).width() > option.rect.width();
+    // A cut cell shows its whole text, above the row's own tip when it has one.
+    QStringList tip;
     if (cut)
-        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), option.rect);
+        tip << index.data().toString();
+    if (index.isValid() && !index.data(Qt::ToolTipRole).toString().isEmpty())
+        tip << index.data(Qt::ToolTipRole).toString();
+    if (!tip.isEmpty())
+        QToolTip::showText(help->globalPos(), tip.join("\n\n"), viewport(), option.rect);
     else
         QToolTip::hideText();
     return true;

@@ -62,6 +62,7 @@ private slots:
     void copyPutsEachSelectedRowOnItsOwnLine();
     void deleteRemovesTheSelectedRows();
     void headerClickSortsDatesAsDatesAndScansStillFinishTheirRows();
+    void rowIconsAndTipsTellTheOutcome();
 
 private:
     QTreeWidget* m_list = nullptr;
@@ -369,6 +370,57 @@ void ResultsListCommandsTest::headerClickSortsDatesAsDatesAndScansStillFinishThe
     QCOMPARE(order, QStringList({"127.0.0.1", "127.0.0.3", "127.0.0.2"}));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, expiry);
     QCOMPARE(m_list->topLevelItem(0)->text(ColumnAddress), QString("127.0.0.2"));
+}
+
+// Each outcome has an icon of its own; the tip tells what the cells do not.
+void ResultsListCommandsTest::rowIconsAndTipsTellTheOutcome()
+{
+    struct Row {
+        const char* name;
+        std::optional<CertificateValidity> validity; // none: no certificate was read
+        std::optional<CertificateTrust> trust;
+        const char* tipPart;
+    };
+    const Row rows[] = {
+        {"trusted", CertificateValidity::Valid, CertificateTrust{true, "", true, "good.test"}, "Names good.test"},
+        {"not checked", CertificateValidity::Valid, std::nullopt, "Days left:"},
+        {"untrusted", CertificateValidity::Valid, CertificateTrust{false, "self-signed certificate", true, "a.test"},
+         "Not trusted: self-signed certificate"},
+        {"other name", CertificateValidity::Valid, CertificateTrust{true, "", false, "b.test"}, "Does not name b.test"},
+        {"expired", CertificateValidity::Expired, std::nullopt, "Expired"},
+        {"not yet valid", CertificateValidity::NotYetValid, std::nullopt, "Days left:"},
+        {"no certificate", std::nullopt, std::nullopt, ""},
+    };
+    ResultsListTable table(qobject_cast<CEnhancedListCtrl*>(m_list), std::make_shared<UiThreadGate>());
+    const std::time_t now = std::time(nullptr);
+    for (const Row& row : rows) {
+        ScanResult result;
+        result.addressText = "127.0.0.1";
+        result.target.port = 443;
+        if (row.validity) {
+            CertificateFacts facts;
+            facts.subject = row.name;
+            facts.validity = *row.validity;
+            facts.notAfter = *row.validity == CertificateValidity::Expired ? now - 3 * 86400 : now + 40 * 86400;
+            result.facts = facts;
+        }
+        result.trust = row.trust;
+        table.FinishScanRow(table.AppendScanRow(FinishedRow(result)), result);
+    }
+    const auto iconOf = [this](int row) { return m_list->topLevelItem(row)->icon(ColumnAddress).pixmap(16).toImage(); };
+    // Trusted, doubtful, out of date, none: four shapes; rows of one outcome share one.
+    QCOMPARE(iconOf(1), iconOf(0));
+    QCOMPARE(iconOf(3), iconOf(2));
+    QCOMPARE(iconOf(5), iconOf(4));
+    const QList<QImage> kinds{iconOf(0), iconOf(2), iconOf(4), iconOf(6)};
+    for (int first = 0; first < kinds.size(); ++first)
+        for (int second = first + 1; second < kinds.size(); ++second)
+            QVERIFY2(kinds[first] != kinds[second], qPrintable(QString("%1 and %2").arg(first).arg(second)));
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        const QString tip = m_list->topLevelItem(row)->toolTip(ColumnStatus);
+        QVERIFY2(tip.contains(rows[row].tipPart), qPrintable(QString(rows[row].name) + ": " + tip));
+    }
+    QVERIFY(m_list->topLevelItem(6)->toolTip(ColumnStatus).isEmpty());
 }
 
 QTEST_MAIN(ResultsListCommandsTest)
