@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int IconSize = 16;
+// The list's rows are sized for 24-pixel images; the shapes are drawn on a
+// 16-pixel grid and scaled.
+constexpr int IconSize = 24;
 
 QPainterPath OutlineOf(RowOutcome outcome)
 {
@@ -80,6 +82,7 @@ QPixmap DrawIcon(RowOutcome outcome)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(IconSize / 16.0, IconSize / 16.0);
     painter.setPen(QPen(FillOf(outcome).darker(140), 1));
     painter.setBrush(FillOf(outcome));
     painter.drawPath(OutlineOf(outcome));
