@@ -1,5 +1,7 @@
 #include "dialogs/SaveDialogExportChooser.h"
 
+#include "dialogs/SaveDialogSetup.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -33,14 +35,10 @@ const ExportFilter* FilterOf(const QString& text)
 
 void SaveDialogExportChooser::SetUp(QFileDialog& dialog)
 {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const ExportFilter& filter : ExportFilters)
         filters << filter.text;
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.first());
-    dialog.selectFile("certificate");
+    SetUpSaveDialog(dialog, filters, "certificate");
 }
 
 std::optional<CertificateExportChoice> SaveDialogExportChooser::Choose(QWidget* parent)

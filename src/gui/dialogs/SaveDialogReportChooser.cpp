@@ -1,5 +1,7 @@
 #include "dialogs/SaveDialogReportChooser.h"
 
+#include "dialogs/SaveDialogSetup.h"
+
 #include <QFileDialog>
 
 #include <array>
@@ -22,15 +24,11 @@ constexpr std::array<ReportFilter, 3> ReportFilters = {{
 
 void SaveDialogReportChooser::SetUp(QFileDialog& dialog)
 {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     QStringList filters;
     for (const ReportFilter& filter : ReportFilters)
         filters << filter.text;
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.first());
-    dialog.selectFile("SSLScannerReport");
+    SetUpSaveDialog(dialog, filters, "SSLScannerReport");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
 }
 
 std::optional<ReportChoice> SaveDialogReportChooser::Choose(QWidget* parent)
