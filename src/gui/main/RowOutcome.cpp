@@ -10,6 +10,7 @@
 #include <QPolygonF>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -105,7 +106,11 @@ RowOutcome OutcomeOf(const ScanResult& result)
 
 QIcon OutcomeIcon(RowOutcome outcome)
 {
-    return QIcon(DrawIcon(outcome));
+    // Drawn once each: a batch finishes thousands of rows on the user-interface thread.
+    static const std::array<QIcon, 4> icons = {
+        QIcon(DrawIcon(RowOutcome::Trusted)), QIcon(DrawIcon(RowOutcome::Doubtful)),
+        QIcon(DrawIcon(RowOutcome::OutOfDate)), QIcon(DrawIcon(RowOutcome::NoCertificate))};
+    return icons[static_cast<size_t>(outcome)];
 }
 
 QString OutcomeToolTip(const ScanResult& result, std::time_t now)

@@ -17,7 +17,8 @@ enum class RowOutcome {
 };
 
 RowOutcome OutcomeOf(const ScanResult& result);
-// OutcomeIcon draws the outcome's icon, 24 by 24 pixels as the list's rows expect.
+// OutcomeIcon is the outcome's icon, 24 by 24 pixels as the list's rows expect;
+// for the user-interface thread only.
 QIcon OutcomeIcon(RowOutcome outcome);
 // OutcomeToolTip lists what the row does not show: issuer, days left at now,
 // trust, name match and protocol, as far as they are known.
