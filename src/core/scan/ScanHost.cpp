@@ -47,14 +47,13 @@ ProbeOutcome RaceProbes(const ScanTarget& target, const ScanOptions& options, co
     return outcome;
 }
 
-// TrustOf checks the chain, or the leaf alone when the probe kept no chain,
-// against the name typed (a host name or --sni), else the address.
+// TrustOf checks the chain against the name typed (a host name or --sni), else
+// the address.
 std::optional<CertificateTrust> TrustOf(const ScanResult& result, const TrustStore& store)
 {
     const bool byAddress = result.target.serverName.empty();
     const std::string& name = byAddress ? result.addressText : result.target.serverName;
-    const CertificateChain chain = result.chain.empty() ? CertificateChain{result.certificate} : result.chain;
-    return CheckTrust(chain, name, byAddress, store, std::time(nullptr));
+    return CheckTrust(result.chain, name, byAddress, store, std::time(nullptr));
 }
 
 } // namespace
