@@ -171,7 +171,10 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     if (!port)
         return std::nullopt;
     request.defaults.port = *port;
-    if (request.reportPath && !ReportTypeForPath(*request.reportPath)) {
+    // JSON Lines and CSV are what --format writes to standard output.
+    const std::optional<ReportType> reportType =
+        request.reportPath ? ReportTypeForPath(*request.reportPath) : std::nullopt;
+    if (request.reportPath && (!reportType || *reportType == ReportType::Jsonl || *reportType == ReportType::Csv)) {
         err << "vantorel-scan: the report file must end in .html, .txt or .xml\n";
         return std::nullopt;
     }

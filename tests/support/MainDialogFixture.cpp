@@ -1,10 +1,20 @@
 #include "support/MainDialogFixture.h"
 
+#include "main/ResultsListTable.h"
+#include "main/UiThreadGate.h"
+#include "report/ResultRow.h"
+#include "scan/HostRules.h"
+#include "scan/ScanResult.h"
+#include "support/TestCertificate.h"
+#include "widgets/CEnhancedListCtrl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -144,6 +154,27 @@ QStringList RowTexts(const QTreeWidget* list, int row)
 QTreeWidgetItem* AppendListRow(QTreeWidget* list, const QStringList& cells)
 {
     return new QTreeWidgetItem(list, cells);
+}
+
+void AppendCertificateRow(QTreeWidget* list, const QStringList& cells)
+{
+    ScanResult result;
+    result.addressText = cells[ColumnAddress].toStdString();
+    uint32_t address = 0;
+    ConvertDottedAddress(result.addressText, address);
+    result.target.address = IpAddress::FromIpv4(address);
+    result.target.port = cells[ColumnPort].toInt();
+    CertificateFacts facts;
+    facts.subject = cells[ColumnSubject].toStdString();
+    facts.issueDate = cells[ColumnIssueDate].toStdString();
+    facts.expiryDate = cells[ColumnExpiryDate].toStdString();
+    result.facts = facts;
+    result.statusText = cells[ColumnStatus].toStdString();
+    result.certificate = EcLeafDer("row.vantorel.test", UtcTime(2024, 1, 1), UtcTime(2034, 1, 1));
+    result.chain = {result.certificate};
+    result.probe = ProbeKind::Modern;
+    ResultsListTable table(qobject_cast<CEnhancedListCtrl*>(list), std::make_shared<UiThreadGate>());
+    table.FinishScanRow(table.AppendScanRow(FinishedRow(result)), result);
 }
 
 void ClickList(QTreeWidget* list, Qt::MouseButton button, QPoint position)

@@ -102,8 +102,12 @@ Control* MainDialogFixture::Find(const char* name) const
 
 // RowTexts returns the six cell texts of one row of the results list.
 QStringList RowTexts(const QTreeWidget* list, int row);
-// AppendListRow adds a row with the six cell texts to the results list, as a scan leaves it.
+// AppendListRow adds a row with the six cell texts to the results list and no
+// certificate behind them.
 QTreeWidgetItem* AppendListRow(QTreeWidget* list, const QStringList& cells);
+// AppendCertificateRow adds a row with the six cell texts as a scan that read a
+// certificate (a test leaf) leaves it.
+void AppendCertificateRow(QTreeWidget* list, const QStringList& cells);
 // ClickList clicks button at a point of the list's rows area.
 void ClickList(QTreeWidget* list, Qt::MouseButton button, QPoint position);
 // DoubleClickList double-clicks the left button at a point of the list's rows area,

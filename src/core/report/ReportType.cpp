@@ -9,6 +9,10 @@ const char* ReportTypeExtension(ReportType type)
         return ".txt";
     case ReportType::Xml:
         return ".xml";
+    case ReportType::Jsonl:
+        return ".jsonl";
+    case ReportType::Csv:
+        return ".csv";
     }
     return "";
 }
@@ -21,7 +25,7 @@ std::optional<ReportType> ReportTypeForPath(const std::string& path)
     if (dot == std::string::npos || dot == 0)
         return std::nullopt;
     const std::string extension = name.substr(dot);
-    for (ReportType type : {ReportType::Html, ReportType::Text, ReportType::Xml}) {
+    for (ReportType type : {ReportType::Html, ReportType::Text, ReportType::Xml, ReportType::Jsonl, ReportType::Csv}) {
         if (extension == ReportTypeExtension(type))
             return type;
     }

@@ -3,10 +3,15 @@
 #include "BuildSettings.h"
 #include "report/CellText.h"
 #include "report/ReportBanner.h"
+#include "report/ResultLineWriter.h"
+#include "report/ResultRow.h"
 #include "report/ResultTable.h"
+#include "scan/ScanResult.h"
 #include "util/Utf8Text.h"
 
 #include <cstdio>
+#include <ctime>
+#include <sstream>
 #include <string_view>
 
 // ReportFile writes in text mode: every "\n" is stored as CR LF, as the report
@@ -33,6 +38,9 @@ public:
             start = lineEnd + 1;
         }
     }
+
+    // WriteAsIs writes text with its line ends as they are.
+    void WriteAsIs(std::string_view text) { Put(text.data(), text.size()); }
 
     // Close returns true when every byte reached the file.
     bool Close()
@@ -235,6 +243,12 @@ ReportResult ReportWriter::Write(ReportType type, const std::string& path) const
     case ReportType::Xml:
         WriteXml(file);
         break;
+    case ReportType::Jsonl:
+        WriteLines(file, LineFormat::Jsonl);
+        break;
+    case ReportType::Csv:
+        WriteLines(file, LineFormat::Csv);
+        break;
     }
     // A report cut short by a full disk is a failure, not a finished report.
     if (!file.Close())
@@ -297,4 +311,18 @@ void ReportWriter::WriteXml(ReportFile& file) const
         file.Write("\n</ssl_certificate>");
     }
     file.Write("\n\n</ssl_cert_list>");
+}
+
+void ReportWriter::WriteLines(ReportFile& file, LineFormat format) const
+{
+    const std::unique_ptr<ResultLineWriter> writer = MakeResultLineWriter(format);
+    const std::time_t now = std::time(nullptr);
+    std::ostringstream lines;
+    writer->Begin(lines);
+    for (int row = 0; row < m_table.RowCount(); ++row) {
+        // A row keeps no result only while it scans, and then there is nothing to tell.
+        if (const std::shared_ptr<const ScanResult> result = m_table.Result(row))
+            writer->Write(TargetText(result->target), *result, now, lines);
+    }
+    file.WriteAsIs(lines.view());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportType.h"
+#include "report/ResultLineWriter.h"
 
 #include <string>
 
@@ -27,7 +28,8 @@ struct ReportResult {
 class ReportFile;
 
 // ReportWriter writes the rows of a result table as an HTML, text or XML report,
-// in UTF-8, in one pass from top to bottom. Whatever a certificate's names hold,
+// in UTF-8, in one pass from top to bottom, or the results the rows keep as JSON
+// Lines or CSV in vantorel-scan's formats. Whatever a certificate's names hold,
 // the reports stay well-formed and each cell stays on its line of the text
 // report. It shows nothing: the caller shows the failure text.
 class ReportWriter {
@@ -46,6 +48,7 @@ private:
     void WriteHtml(ReportFile& file) const;
     void WriteText(ReportFile& file) const;
     void WriteXml(ReportFile& file) const;
+    void WriteLines(ReportFile& file, LineFormat format) const;
 
     const ResultTable& m_table;
     ReportSettings m_settings;

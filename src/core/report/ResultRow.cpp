@@ -43,3 +43,17 @@ std::string ConnectionText(const ScanResult& result)
         text += CipherSuiteName(*result.cipherSuite) + ", ";
     return text + (result.probe == ProbeKind::Classic ? "classic hello" : "modern hello");
 }
+
+std::string TargetText(const ScanTarget& target)
+{
+    const bool bracketed = target.serverName.empty() && target.address.Family() == AddressFamily::IPv6;
+    std::string text;
+    if (bracketed)
+        text += '[';
+    text += target.serverName.empty() ? target.address.Text() : target.serverName;
+    if (bracketed)
+        text += ']';
+    text += ':';
+    text += std::to_string(target.port);
+    return text;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct ScanResult;
 
 // Columns of a result row, in the order the results list shows them.
 enum ResultColumn {
@@ -31,4 +34,7 @@ public:
     virtual std::string Cell(int row, int column) const = 0;
     // SelectedRow returns the selected row's index, -1 for none.
     virtual int SelectedRow() const = 0;
+    // Result returns what the scan of a row found, when the table keeps it; the
+    // machine-readable reports are written from it.
+    virtual std::shared_ptr<const ScanResult> Result(int /*row*/) const { return nullptr; }
 };

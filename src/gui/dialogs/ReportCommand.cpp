@@ -6,7 +6,10 @@
 #include "dialogs/ReportFileChooser.h"
 #include "report/ReportWriter.h"
 
+#include "main/SettingsStore.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 ReportCommand::ReportCommand(QWidget* owner, const ResultTable& table) : m_owner(owner), m_table(table)
 {
@@ -24,8 +27,11 @@ void ReportCommand::Run() const
         return;
     }
     const QString writtenPath = QFile::decodeName(QByteArray::fromStdString(path));
-    const bool opened = choice->type == ReportType::Html ? DesktopOpener::Current().OpenFile(writtenPath)
-                                                         : DesktopOpener::Current().OpenTextFile(writtenPath);
+    WriteReportFolder(QFileInfo(writtenPath).absolutePath());
+    // A web page and a table open in the programs made for them; the rest in an editor.
+    const bool opensAsFile = choice->type == ReportType::Html || choice->type == ReportType::Csv;
+    const bool opened = opensAsFile ? DesktopOpener::Current().OpenFile(writtenPath)
+                                    : DesktopOpener::Current().OpenTextFile(writtenPath);
     if (!opened)
         ShowErrorMessage(m_owner, QString("The report was written to \"%1\", but no program could be started to "
                                           "open it.")

@@ -1,7 +1,9 @@
 #include "dialogs/SaveDialogReportChooser.h"
 
 #include "dialogs/SaveDialogSetup.h"
+#include "main/SettingsStore.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 #include <array>
@@ -14,10 +16,12 @@ struct ReportFilter {
 };
 
 // In the order the dialog offers them; the first is selected when it opens.
-constexpr std::array<ReportFilter, 3> ReportFilters = {{
+constexpr std::array<ReportFilter, 5> ReportFilters = {{
     {"HTML File (*.html)", ReportType::Html},
     {"Text File (*.txt)", ReportType::Text},
     {"XML File (*.xml)", ReportType::Xml},
+    {"JSON Lines (*.jsonl)", ReportType::Jsonl},
+    {"CSV (*.csv)", ReportType::Csv},
 }};
 
 } // namespace
@@ -29,6 +33,9 @@ void SaveDialogReportChooser::SetUp(QFileDialog& dialog)
         filters << filter.text;
     SetUpSaveDialog(dialog, filters, "SSLScannerReport");
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString lastFolder = ReadReportFolder();
+    if (!lastFolder.isEmpty() && QDir(lastFolder).exists())
+        dialog.setDirectory(lastFolder);
 }
 
 std::optional<ReportChoice> SaveDialogReportChooser::Choose(QWidget* parent)

@@ -24,20 +24,27 @@
 #include "dialogs/ReportCommand.h"
 #include "main/ResultsListClicks.h"
 #include "main/ResultsListKeys.h"
+#include "main/ListFileDrop.h"
 #include "main/ResultsListSetup.h"
+#include "scan/ScanResult.h"
 
 #include "BuildSettings.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QRadioButton>
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <optional>
 #include <thread>
 
@@ -45,10 +52,6 @@ namespace {
 
 const char* const StopScanCaption = "Stop Scan";
 const char* const StartScanCaption = "Start Scan";
-// A click enables View Cert for a subject of this many characters; a double click
-// opens the viewer for any subject at all.
-const std::size_t ViewCertClickMinimum = 2;
-const std::size_t ViewCertDoubleClickMinimum = 1;
 
 QLabel* PlaceRightAlignedLabel(QWidget* dialog, const char* name, QRect units, const char* text)
 {
@@ -66,6 +69,20 @@ CStaticHyperLink* PlaceLink(QWidget* dialog, const char* name, QRect units, cons
     return link;
 }
 
+// WidenedToRight returns picture drawn at least width pixels wide: its last column
+// goes on to the right, so a wider window's banner runs to its edge.
+QPixmap WidenedToRight(const QPixmap& picture, int width)
+{
+    if (picture.isNull() || width <= picture.width())
+        return picture;
+    QPixmap widened(width, picture.height());
+    QPainter painter(&widened);
+    painter.drawPixmap(0, 0, picture);
+    const QRect lastColumn(picture.width() - 1, 0, 1, picture.height());
+    painter.drawPixmap(QRect(picture.width(), 0, width - picture.width(), picture.height()), picture, lastColumn);
+    return widened;
+}
+
 void GrowToText(QWidget* control)
 {
     control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
@@ -76,22 +93,26 @@ void GrowToText(QWidget* control)
 CMirelundDlg::CMirelundDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_hIcon(ApplicationIcon()),
       m_background(this, DialogTint),
       m_stopScan(std::make_shared<std::atomic<int>>(0)),
-      m_uiGate(std::make_shared<UiThreadGate>())
+      m_uiGate(std::make_shared<UiThreadGate>()),
+      m_anchors(DialogUnitsToPixels(0, 0, 468, 322).size())
 {
     setObjectName("CMirelundDlg");
     setWindowTitle(QString("Vantorel - ") + EnterpriseHostName);
     setFont(DialogFont());
-    setFixedSize(DialogUnitsToPixels(0, 0, 468, 322).size());
+    // The controls are placed for this size; a larger window gives the list the room.
+    setMinimumSize(DialogUnitsToPixels(0, 0, 468, 322).size());
+    resize(minimumSize());
 
     CreateControls();
     setWindowIcon(m_hIcon);
     InitControls();
     ConnectListCommands();
     LoadSettings();
+    RestoreWindowLayout();
     StartVersionCheckThread();
     m_startButton->setFocus();
 }
@@ -110,12 +131,11 @@ void CMirelundDlg::CreateControls()
     PlaceRightAlignedLabel(this, "hostCaption", {39, 76, 111, 9}, "Host Name or IP Address:");
     m_hostEdit = Place<QLineEdit>(this, "m_hostEdit", {167, 74, 146, 12});
     m_resultsList = Place<CEnhancedListCtrl>(this, "m_resultsList", {6, 132, 456, 159});
-    auto* banner = Place<QLabel>(this, "bannerPicture", {0, 0, 470, 62});
-    banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_banner = Place<QLabel>(this, "bannerPicture", {0, 0, 470, 62});
+    m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const auto bannerFile = BannerBitmapFile();
-    QPixmap bannerPicture;
-    bannerPicture.loadFromData(bannerFile.data(), static_cast<uint>(bannerFile.size()), "BMP");
-    banner->setPixmap(bannerPicture);
+    m_bannerPicture.loadFromData(bannerFile.data(), static_cast<uint>(bannerFile.size()), "BMP");
+    m_banner->setPixmap(m_bannerPicture);
     // A group box without a title is only its etched frame; the style's group box
     // would lay a tinted panel over the gradient inside it.
     auto* inputGroup = Place<QFrame>(this, "inputGroup", {6, 61, 456, 64});
@@ -131,7 +151,8 @@ void CMirelundDlg::CreateControls()
     GrowToText(m_ldapsRadio);
     m_helpLink = PlaceLink(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
     m_aboutLink = PlaceLink(this, "m_aboutLink", {440, 51, 23, 9}, "About");
-    m_versionLink = Place<CStaticHyperLink>(this, "m_versionLink", {7, 52, 231, 9});
+    // Right of the badge and its ribbons, under the banner's subtitle.
+    m_versionLink = Place<CStaticHyperLink>(this, "m_versionLink", {70, 50, 231, 10});
     m_clearButton = Place<CxShadeButton>(this, "m_clearButton", {353, 299, 49, 16}, "&Clear All");
     m_viewCertButton = Place<CxShadeButton>(this, "m_viewCertButton", {290, 299, 54, 16}, "&View Cert");
     PlaceRightAlignedLabel(this, "portCaption", {90, 91, 60, 8}, "SSL Port:");
@@ -145,7 +166,14 @@ void CMirelundDlg::CreateControls()
     // The banner and the frame are drawn under the controls they overlap, and
     // must not take their clicks.
     inputGroup->lower();
-    banner->lower();
+    m_banner->lower();
+
+    m_anchors.Add(m_banner, ResizeAnchors::Across);
+    m_anchors.Add(m_resultsList, ResizeAnchors::Grow);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_enterpriseLink, m_scanProgress})
+        m_anchors.Add(control, ResizeAnchors::Bottom);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_viewCertButton, m_clearButton, m_reportButton})
+        m_anchors.Add(control, ResizeAnchors::BottomRight);
 
     connect(m_startButton, &QPushButton::clicked, this, &CMirelundDlg::OnStartScan);
     connect(m_httpsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnHttpsClicked);
@@ -174,6 +202,33 @@ void CMirelundDlg::paintEvent(QPaintEvent*)
     m_background.Paint();
 }
 
+void CMirelundDlg::resizeEvent(QResizeEvent* event)
+{
+    m_anchors.Apply(event->size());
+    m_banner->setPixmap(WidenedToRight(m_bannerPicture, m_banner->width()));
+    QDialog::resizeEvent(event);
+}
+
+void CMirelundDlg::done(int result)
+{
+    WindowLayout layout{saveGeometry(), {}};
+    for (int column = 0; column < m_resultsList->columnCount(); ++column)
+        layout.columnWidths.append(m_resultsList->columnWidth(column));
+    WriteWindowLayout(layout);
+    QDialog::done(result);
+}
+
+void CMirelundDlg::RestoreWindowLayout()
+{
+    const WindowLayout layout = ReadWindowLayout();
+    if (!layout.geometry.isEmpty())
+        restoreGeometry(layout.geometry);
+    if (layout.columnWidths.size() == m_resultsList->columnCount()) {
+        for (int column = 0; column < m_resultsList->columnCount(); ++column)
+            m_resultsList->setColumnWidth(column, layout.columnWidths[column]);
+    }
+}
+
 void CMirelundDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -192,6 +247,8 @@ void CMirelundDlg::StartVersionCheckThread()
 void CMirelundDlg::SetVersionNotice(const QString& text)
 {
     m_versionLink->setText(text);
+    // As wide and tall as its text: the notice of a long version is wider than its place.
+    m_versionLink->resize(m_versionLink->sizeHint().expandedTo(m_versionLink->size()));
 }
 
 void CMirelundDlg::OnShowAbout()
@@ -240,7 +297,6 @@ void CMirelundDlg::OnStartScan()
         }
         return;
     }
-    m_stopScan->store(0);
 
     // The targets are read with the port as typed; the port is checked after
     // them, as the one host of old was checked before its port.
@@ -257,23 +313,90 @@ void CMirelundDlg::OnStartScan()
         return;
     }
     SaveSettings();
-
-    // Stop Scan skips the targets not started and wakes the probes in flight.
     const uint64_t total = TargetCount(*blocks);
+    StartScanJob(FeedOfBlocks(std::move(*blocks)), total, {}, {});
+}
+
+void CMirelundDlg::ScanTargetsFile(const QString& path)
+{
+    if (m_scanning)
+        return;
+    // Lines that name no port take the port field's, so it must be one.
+    const std::optional<int> port = ReadCheckedPortText(m_portEdit->text().toStdString());
+    if (!port) {
+        ShowErrorMessage(this, PortRangeMessage);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowErrorMessage(this, QString("The file of targets \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        return;
+    }
+    file.close();
+    StartScanJob(FeedOfFile(QFile::encodeName(path).toStdString(), {*port, {}}), 0, {}, path);
+}
+
+void CMirelundDlg::OnScanFile()
+{
+    QFileDialog dialog(this, "Scan Targets from File");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"Target lists (*.txt *.lst *.list)", "All files (*)"});
+    dialog.selectNameFilter("All files (*)");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        ScanTargetsFile(dialog.selectedFiles().first());
+}
+
+void CMirelundDlg::OnRescan()
+{
+    if (m_scanning)
+        return;
+    std::vector<ScanTarget> targets;
+    std::vector<int> rowIds;
+    for (const int row : m_resultsTable->SelectedRows()) {
+        const std::shared_ptr<const ScanResult> result = m_resultsTable->Result(row);
+        const int rowId = m_resultsTable->RowId(row);
+        if (result && rowId >= 0) {
+            targets.push_back(result->target);
+            rowIds.push_back(rowId);
+        }
+    }
+    if (targets.empty())
+        return;
+    const uint64_t total = targets.size();
+    StartScanJob(FeedOfTargets(std::move(targets)), total, std::move(rowIds), {});
+}
+
+void CMirelundDlg::StartScanJob(TargetFeed feed, uint64_t total, std::vector<int> rescanRows, const QString& sourceName)
+{
+    m_stopScan->store(0);
+    // Stop Scan skips the targets not started and wakes the probes in flight.
     auto stop = std::make_shared<ScanStop>();
     m_batchStop = stop;
     // The button turns into Stop Scan before the thread starts, so a second press
     // that follows at once asks this scan to stop rather than starting another.
-    if (total > 1) {
+    if (total != 1) {
         ShowScanProgress(total);
     }
     EnterScanningState();
     // The scan thread gets its own copy of the targets: it must not read the
     // dialog's members, which may be gone before it ends.
     std::thread(ScanThread, this,
-                ScanJob{m_uiGate, *m_resultsTable, m_stopScan, stop, std::move(*blocks), ReadScanJobs(),
-                        m_scanProgress})
+                ScanJob{m_uiGate, *m_resultsTable, m_stopScan, stop, std::move(feed), std::move(rescanRows),
+                        ReadScanJobs(), m_scanProgress, total, sourceName})
         .detach();
+}
+
+void CMirelundDlg::ShowRefusedTargets(const QString& sourceName, const std::vector<RefusedTarget>& refused)
+{
+    constexpr size_t ShownAtMost = 10;
+    QString text = QString("%1 target(s) of \"%2\" were not scanned:\n").arg(refused.size()).arg(sourceName);
+    for (size_t index = 0; index < std::min(refused.size(), ShownAtMost); ++index) {
+        text += QString("\n\"%1\": %2")
+                    .arg(QString::fromStdString(refused[index].given), QString::fromStdString(refused[index].message));
+    }
+    if (refused.size() > ShownAtMost)
+        text += QString("\n... and %1 more.").arg(refused.size() - ShownAtMost);
+    ShowErrorMessage(this, text);
 }
 
 void CMirelundDlg::ShowScanProgress(uint64_t total)
@@ -292,6 +415,7 @@ void CMirelundDlg::EnterScanningState()
     m_viewCertButton->setEnabled(false);
     m_reportButton->setEnabled(false);
     m_startButton->setText(StopScanCaption);
+    m_fileDrop->SetEnabled(false);
     m_scanning = true;
     emit ScanningChanged(true);
 }
@@ -308,6 +432,7 @@ void CMirelundDlg::LeaveScanningState()
     m_batchStop.reset();
     m_scanProgress->hide();
     m_enterpriseLink->show();
+    m_fileDrop->SetEnabled(true);
     m_scanning = false;
     emit ScanningChanged(false);
 }
@@ -317,7 +442,12 @@ void CMirelundDlg::ConnectListCommands()
     m_copyRowBitmap = QPixmap(":/bitmap/150.png");
     m_listMenuPopup = new QMenu("Menu", this);
     m_listMenuPopup->setObjectName("m_listMenuPopup");
-    m_listMenuPopup->addAction(QIcon(m_copyRowBitmap), "Copy Row", this, &CMirelundDlg::OnCopyRow);
+    m_copyRowAction = m_listMenuPopup->addAction(QIcon(m_copyRowBitmap), "Copy Row", this, &CMirelundDlg::OnCopyRow);
+    m_rescanAction = m_listMenuPopup->addAction("Rescan", this, &CMirelundDlg::OnRescan);
+    m_listMenuPopup->addSeparator();
+    m_scanFileAction = m_listMenuPopup->addAction("Scan Targets from File...", this, &CMirelundDlg::OnScanFile);
+    m_fileDrop = new ListFileDrop(m_resultsList);
+    connect(m_fileDrop, &ListFileDrop::FileDropped, this, &CMirelundDlg::ScanTargetsFile);
 
     connect(m_viewCertButton, &QPushButton::clicked, this, &CMirelundDlg::OnViewCert);
     connect(m_clearButton, &QPushButton::clicked, this, &CMirelundDlg::OnClearAll);
@@ -341,7 +471,7 @@ void CMirelundDlg::StartViewCertificateThread()
 
 void CMirelundDlg::OnViewCert()
 {
-    if (m_resultsTable->SelectedRow() >= 0) {
+    if (SelectedRowHasCertificate()) {
         StartViewCertificateThread();
     }
 }
@@ -380,24 +510,29 @@ void CMirelundDlg::OnReport()
     ReportCommand(this, *m_resultsTable).Run();
 }
 
-void CMirelundDlg::OnListClick()
+bool CMirelundDlg::SelectedRowHasCertificate() const
 {
     const int row = m_resultsTable->SelectedRow();
-    m_viewCertButton->setEnabled(row >= 0 &&
-                                 TrimmedCellLength(*m_resultsTable, row, ColumnSubject) >= ViewCertClickMinimum);
+    return row >= 0 && !m_resultsTable->Chain(row).empty();
+}
+
+void CMirelundDlg::OnListClick()
+{
+    m_viewCertButton->setEnabled(SelectedRowHasCertificate());
 }
 
 void CMirelundDlg::OnListDoubleClick()
 {
-    const int row = m_resultsTable->SelectedRow();
-    if (row >= 0 && TrimmedCellLength(*m_resultsTable, row, ColumnSubject) >= ViewCertDoubleClickMinimum) {
+    if (SelectedRowHasCertificate()) {
         StartViewCertificateThread();
     }
 }
 
 void CMirelundDlg::OnListRightClick(const QPoint& globalPosition)
 {
-    if (m_resultsTable->SelectedRow() >= 0) {
-        m_listMenuPopup->exec(globalPosition);
-    }
+    const bool rowSelected = m_resultsTable->SelectedRow() >= 0;
+    m_copyRowAction->setEnabled(rowSelected);
+    m_rescanAction->setEnabled(rowSelected && !m_scanning);
+    m_scanFileAction->setEnabled(!m_scanning);
+    m_listMenuPopup->exec(globalPosition);
 }

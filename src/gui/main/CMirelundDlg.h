@@ -1,6 +1,8 @@
 #pragma once
 
+#include "main/ResizeAnchors.h"
 #include "main/ResultsListTable.h"
+#include "main/ScanThread.h"
 #include "widgets/DialogBackground.h"
 
 #include <QDialog>
@@ -13,8 +15,11 @@
 #include <optional>
 
 class CEnhancedListCtrl;
+class ListFileDrop;
+class QAction;
 class CStaticHyperLink;
 class CxShadeButton;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -49,8 +54,8 @@ public:
     void EnterScanningState();
     // LeaveScanningState unlocks them again and restores "Start Scan".
     void LeaveScanningState();
-    // OnViewCert shows the selected row's certificate in the viewer; with no row
-    // selected it does nothing.
+    // OnViewCert shows the selected row's certificate in the viewer; without a row
+    // that has one it does nothing.
     void OnViewCert();
     // OnClearAll removes every row and leaves the buttons as they are.
     void OnClearAll();
@@ -59,14 +64,26 @@ public:
     // OnDeleteRows removes the selected rows; during a scan it does nothing, as the
     // scan's row must stay for its result.
     void OnDeleteRows();
+    // ScanTargetsFile scans every target of a file of one target per line, as
+    // vantorel-scan -i reads it; lines that name no port get the port field's.
+    // A file that cannot be read, or a port field out of range, is told in a
+    // message box and nothing is scanned; lines refused are told after the scan.
+    void ScanTargetsFile(const QString& path);
+    // OnScanFile asks for a file of targets and scans it.
+    void OnScanFile();
+    // OnRescan scans the selected rows' targets again, each into its own row.
+    void OnRescan();
+    // ShowRefusedTargets tells the targets of a batch that could not be scanned.
+    void ShowRefusedTargets(const QString& sourceName, const std::vector<RefusedTarget>& refused);
     // OnReport writes the list as a report the user names and opens it.
     void OnReport();
     // OnListClick, run on every change of the selection as well, enables View Cert
-    // exactly when the selected row has a certificate: a subject name of two or more characters.
+    // exactly when the selected row has a certificate.
     void OnListClick();
-    // OnListDoubleClick shows the certificate of a row that has a subject name.
+    // OnListDoubleClick shows the certificate of a row that has one.
     void OnListDoubleClick();
-    // OnListRightClick shows the list's menu at globalPosition when a row is selected.
+    // OnListRightClick shows the list's menu at globalPosition; the commands on
+    // rows need a selected row, the scans no scan running.
     void OnListRightClick(const QPoint& globalPosition);
     // SetVersionNotice puts the version check's notice into the version label.
     void SetVersionNotice(const QString& text);
@@ -80,6 +97,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Escape leaves the window open: it would end the program and lose every row.
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Closing the window keeps its size and place and the column widths for the next start.
+    void done(int result) override;
 
 private:
     void CreateControls();
@@ -90,6 +110,9 @@ private:
     void ConnectListCommands();
     void StartViewCertificateThread();
     void ShowScanProgress(uint64_t total);
+    void RestoreWindowLayout();
+    bool SelectedRowHasCertificate() const;
+    void StartScanJob(TargetFeed feed, uint64_t total, std::vector<int> rescanRows, const QString& sourceName);
 
     QIcon m_hIcon;
     DialogBackground m_background;
@@ -99,6 +122,7 @@ private:
     // The running batch's stop request; none while one target or nothing is scanned.
     std::shared_ptr<ScanStop> m_batchStop;
     bool m_scanning = false;
+    ResizeAnchors m_anchors;
 
     CxShadeButton* m_startButton = nullptr;
     CEnhancedListCtrl* m_resultsList = nullptr;
@@ -114,8 +138,14 @@ private:
     CStaticHyperLink* m_enterpriseLink = nullptr;
     CxShadeButton* m_reportButton = nullptr;
     QMenu* m_listMenuPopup = nullptr;
+    QAction* m_copyRowAction = nullptr;
+    QAction* m_rescanAction = nullptr;
+    QAction* m_scanFileAction = nullptr;
+    ListFileDrop* m_fileDrop = nullptr;
     QProgressBar* m_scanProgress = nullptr;
     QPixmap m_copyRowBitmap;
+    QLabel* m_banner = nullptr;
+    QPixmap m_bannerPicture;
 
     // The results list as the core sees it; copies go to the scan threads.
     std::optional<ResultsListTable> m_resultsTable;

@@ -6,36 +6,25 @@
 #include "scan/ScanResult.h"
 #include "widgets/CEnhancedListCtrl.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QVariant>
 
 #include <ctime>
 
 namespace {
 
-// Where a row keeps its chain (a QList<QByteArray>, leaf first), how it was read and
-// its trust (a CertificateTrust, unset when not checked) and the id of a scan's row:
-// data of its first cell, out of sight.
-constexpr int ChainRole = Qt::UserRole;
-constexpr int ConnectionRole = Qt::UserRole + 1;
-constexpr int TrustRole = Qt::UserRole + 2;
-constexpr int RowIdRole = Qt::UserRole + 3;
+// Where a row keeps what its scan found (a KeptResult, unset while it scans) and
+// the id of a scan's row: data of its first cell, out of sight.
+constexpr int ResultRole = Qt::UserRole;
+constexpr int RowIdRole = Qt::UserRole + 1;
 
-QByteArray Bytes(const CertificateBytes& der)
-{
-    return QByteArray(reinterpret_cast<const char*>(der.data()), static_cast<qsizetype>(der.size()));
-}
+using KeptResult = std::shared_ptr<const ScanResult>;
 
 // The chain a result holds; a probe that reports the leaf alone gives a chain of it.
-QList<QByteArray> ChainOf(const ScanResult& result)
+CertificateChain ChainOf(const ScanResult& result)
 {
-    QList<QByteArray> chain;
-    for (const CertificateBytes& der : result.chain)
-        chain.append(Bytes(der));
-    if (chain.isEmpty() && !result.certificate.empty())
-        chain.append(Bytes(result.certificate));
-    return chain;
+    if (result.chain.empty() && !result.certificate.empty())
+        return {result.certificate};
+    return result.chain;
 }
 
 QTreeWidgetItem* RowWithId(const QTreeWidget* list, int rowId)
@@ -55,8 +44,10 @@ bool IsCell(const QTreeWidget* list, int row, int column)
 
 }
 
+Q_DECLARE_METATYPE(KeptResult)
+
 ResultsListTable::ResultsListTable(CEnhancedListCtrl* list, std::shared_ptr<UiThreadGate> gate)
-    : m_list(list), m_gate(std::move(gate)), m_nextRowId(std::make_shared<int>(0))
+    : m_list(list), m_gate(std::move(gate))
 {
 }
 
@@ -125,7 +116,7 @@ int ResultsListTable::AppendScanRow(const ResultRow& cells)
 {
     int rowId = -1;
     m_gate->Run([&] {
-        rowId = (*m_nextRowId)++;
+        rowId = m_list->TakeRowId();
         QTreeWidgetItem* item = m_list->topLevelItem(m_list->AppendRow(QString::fromStdString(cells[ColumnAddress])));
         item->setData(ColumnAddress, RowIdRole, rowId);
         for (int column : {ColumnStatus, ColumnPort})
@@ -135,11 +126,30 @@ int ResultsListTable::AppendScanRow(const ResultRow& cells)
     return rowId;
 }
 
-void ResultsListTable::FinishScanRow(int rowId, const ScanResult& result)
+int ResultsListTable::RestartScanRow(int rowId, const ResultRow& cells)
+{
+    bool found = false;
+    m_gate->Run([&] {
+        QTreeWidgetItem* item = RowWithId(m_list, rowId);
+        if (item == nullptr)
+            return;
+        found = true;
+        for (int column = 0; column < ResultColumnCount; ++column) {
+            item->setText(column, QString::fromStdString(cells[column]));
+            item->setToolTip(column, {});
+        }
+        item->setIcon(ColumnAddress, m_list->RowImage());
+        item->setData(ColumnAddress, ResultRole, {});
+        for (int column : {ColumnIssueDate, ColumnExpiryDate})
+            item->setData(column, CEnhancedListCtrl::SortKeyRole, {});
+    });
+    return found ? rowId : AppendScanRow(cells);
+}
+
+void ResultsListTable::FinishScanRow(int rowId, ScanResult result)
 {
     // Address and port stand since the row was added; the status comes last.
     const ResultRow cells = FinishedRow(result);
-    const QList<QByteArray> chain = ChainOf(result);
     const QIcon icon = OutcomeIcon(OutcomeOf(result));
     const QString toolTip = OutcomeToolTip(result, std::time(nullptr));
     m_gate->Run([&] {
@@ -156,48 +166,47 @@ void ResultsListTable::FinishScanRow(int rowId, const ScanResult& result)
             item->setData(ColumnIssueDate, CEnhancedListCtrl::SortKeyRole, qlonglong(result.facts->notBefore));
             item->setData(ColumnExpiryDate, CEnhancedListCtrl::SortKeyRole, qlonglong(result.facts->notAfter));
         }
-        if (!chain.isEmpty()) {
-            item->setData(ColumnAddress, ChainRole, QVariant::fromValue(chain));
-            item->setData(ColumnAddress, ConnectionRole, QString::fromStdString(ConnectionText(result)));
-            if (result.trust)
-                item->setData(ColumnAddress, TrustRole, QVariant::fromValue(*result.trust));
+        item->setData(ColumnAddress, ResultRole, QVariant::fromValue(std::make_shared<const ScanResult>(std::move(result))));
+    });
+}
+
+int ResultsListTable::RowId(int row) const
+{
+    int rowId = -1;
+    m_gate->Run([&] {
+        if (IsCell(m_list, row, ColumnAddress)) {
+            bool isId = false;
+            const int id = m_list->topLevelItem(row)->data(ColumnAddress, RowIdRole).toInt(&isId);
+            rowId = isId ? id : -1;
         }
     });
+    return rowId;
+}
+
+std::shared_ptr<const ScanResult> ResultsListTable::Result(int row) const
+{
+    KeptResult result;
+    m_gate->Run([&] {
+        if (IsCell(m_list, row, ColumnAddress))
+            result = m_list->topLevelItem(row)->data(ColumnAddress, ResultRole).value<KeptResult>();
+    });
+    return result;
 }
 
 CertificateChain ResultsListTable::Chain(int row) const
 {
-    CertificateChain chain;
-    m_gate->Run([&] {
-        if (IsCell(m_list, row, ColumnAddress)) {
-            const auto kept = m_list->topLevelItem(row)->data(ColumnAddress, ChainRole).value<QList<QByteArray>>();
-            for (const QByteArray& der : kept)
-                chain.emplace_back(der.begin(), der.end());
-        }
-    });
-    return chain;
+    const KeptResult result = Result(row);
+    return result ? ChainOf(*result) : CertificateChain();
 }
 
 std::optional<CertificateTrust> ResultsListTable::Trust(int row) const
 {
-    std::optional<CertificateTrust> trust;
-    m_gate->Run([&] {
-        if (IsCell(m_list, row, ColumnAddress)) {
-            const QVariant kept = m_list->topLevelItem(row)->data(ColumnAddress, TrustRole);
-            if (kept.canConvert<CertificateTrust>())
-                trust = kept.value<CertificateTrust>();
-        }
-    });
-    return trust;
+    const KeptResult result = Result(row);
+    return result ? result->trust : std::nullopt;
 }
 
 std::string ResultsListTable::Connection(int row) const
 {
-    std::string connection;
-    m_gate->Run([&] {
-        if (IsCell(m_list, row, ColumnAddress)) {
-            connection = m_list->topLevelItem(row)->data(ColumnAddress, ConnectionRole).toString().toStdString();
-        }
-    });
-    return connection;
+    const KeptResult result = Result(row);
+    return result && !ChainOf(*result).empty() ? ConnectionText(*result) : std::string();
 }

@@ -34,10 +34,18 @@ public:
     // AppendScanRow adds the row of a scan that has started and returns its id, which
     // stays the row's while rows are sorted or removed (an index would not).
     int AppendScanRow(const ResultRow& cells);
+    // RestartScanRow makes the row of that id the row of a scan started again, as
+    // AppendScanRow would have made it, and returns the id; a row no longer there
+    // is appended anew, under a new id.
+    int RestartScanRow(int rowId, const ResultRow& cells);
+    // RowId returns the id of a scan's row at an index, -1 for none.
+    int RowId(int row) const;
     // FinishScanRow writes what a scan found into the row of that id, if it is still
-    // there; the row keeps the chain and its trust so that viewing it shows this very
-    // chain, and sort keys for its port and dates.
-    void FinishScanRow(int rowId, const ScanResult& result);
+    // there; the row keeps the result, so that viewing it shows this very chain and
+    // a report or a rescan has all of it, and sort keys for its port and dates.
+    void FinishScanRow(int rowId, ScanResult result);
+    // Result returns what the row's scan found; nothing while it scans.
+    std::shared_ptr<const ScanResult> Result(int row) const override;
     // Chain returns the DER certificates a row keeps, leaf first; empty when it has none.
     CertificateChain Chain(int row) const;
     // Trust returns what the scan made of the row's chain; nothing when it was not checked.
@@ -48,6 +56,4 @@ public:
 private:
     CEnhancedListCtrl* m_list;
     std::shared_ptr<UiThreadGate> m_gate;
-    // The id the next scan row gets; shared by the copies, used on the user-interface thread.
-    std::shared_ptr<int> m_nextRowId;
 };

@@ -8,6 +8,9 @@ const char* const ServerAddressName = "ServerAddress";
 const char* const PortName = "Port";
 const char* const HttpsName = "HTTPS";
 const char* const ScanJobsName = "ScanJobs";
+const char* const ReportFolderName = "ReportFolder";
+const char* const WindowGeometryName = "WindowGeometry";
+const char* const ColumnWidthsName = "ColumnWidths";
 const unsigned DefaultScanJobs = 64;
 
 // Texts pass through a 1024-byte buffer: 1023 bytes and the NUL when saved,
@@ -86,4 +89,40 @@ void WriteStoredSettings(const QString& serverAddress, const QString& port, bool
     store.setValue(ServerAddressName, CutToSaveLimit(serverAddress));
     store.setValue(PortName, CutToSaveLimit(port));
     store.setValue(HttpsName, https ? 1 : 0);
+}
+
+QString ReadReportFolder()
+{
+    return OpenStore().value(ReportFolderName).toString();
+}
+
+void WriteReportFolder(const QString& folder)
+{
+    OpenStore().setValue(ReportFolderName, folder);
+}
+
+WindowLayout ReadWindowLayout()
+{
+    const QSettings store = OpenStore();
+    WindowLayout layout;
+    layout.geometry = store.value(WindowGeometryName).toByteArray();
+    for (const QVariant& width : store.value(ColumnWidthsName).toList()) {
+        bool isNumber = false;
+        const int pixels = width.toInt(&isNumber);
+        // A width that is no number or no width at all would hide its column.
+        if (!isNumber || pixels <= 0)
+            return {layout.geometry, {}};
+        layout.columnWidths.append(pixels);
+    }
+    return layout;
+}
+
+void WriteWindowLayout(const WindowLayout& layout)
+{
+    QSettings store = OpenStore();
+    store.setValue(WindowGeometryName, layout.geometry);
+    QVariantList widths;
+    for (const int width : layout.columnWidths)
+        widths.append(width);
+    store.setValue(ColumnWidthsName, widths);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -22,3 +24,20 @@ unsigned ReadScanJobs();
 // WriteStoredSettings stores the host and port texts, each cut to 1023 bytes, and
 // the service type; failures are silent.
 void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https);
+
+// ReadReportFolder returns the folder of the last report written, empty when none.
+QString ReadReportFolder();
+// WriteReportFolder stores the folder of the report just written.
+void WriteReportFolder(const QString& folder);
+
+// The window's size and place (as QWidget::saveGeometry gives them) and the widths
+// of the list's columns in their order, kept as "WindowGeometry" and "ColumnWidths".
+struct WindowLayout {
+    QByteArray geometry;
+    QList<int> columnWidths;
+};
+
+// ReadWindowLayout returns the stored layout; the widths are left empty unless
+// every one is a width of at least one pixel.
+WindowLayout ReadWindowLayout();
+void WriteWindowLayout(const WindowLayout& layout);

@@ -27,9 +27,13 @@ public:
     CHeaderCtrlEx* HeaderCtrl() const { return m_header; }
     // SetRowImage sets the image every appended row shows in its first column.
     void SetRowImage(const QIcon& image);
+    const QIcon& RowImage() const { return m_rowImage; }
     // AppendRow adds a row with itemText in its first column and the row image, and
     // returns its index.
     int AppendRow(const QString& itemText);
+    // TakeRowId hands out a number no row of this list had before, for a row to
+    // keep while rows are sorted or removed.
+    int TakeRowId() { return m_nextRowId++; }
     // SetInfoTips turns on or off the tooltip that shows a cell's whole text when the
     // cell is too narrow for it.
     void SetInfoTips(bool on);
@@ -49,4 +53,5 @@ private:
     SelectedIconDelegate* m_delegate;
     QIcon m_rowImage;
     bool m_infoTips = false;
+    int m_nextRowId = 0;
 };

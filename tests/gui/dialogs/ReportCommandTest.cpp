@@ -1,6 +1,7 @@
 #include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
+#include "main/SettingsStore.h"
 #include "report/MemoryResultTable.h"
 #include "dialogs/ReportFileChooser.h"
 #include "report/ReportWriter.h"
@@ -65,6 +66,8 @@ private slots:
     void unwritableFolderShowsTheWritersMessageAndOpensNothing_data();
     void unwritableFolderShowsTheWritersMessageAndOpensNothing();
     void reportNoProgramOpensSaysWhereItIs();
+    void machineReadableReportsHoldWhatTheScansFound_data();
+    void machineReadableReportsHoldWhatTheScansFound();
     void clearAllTurnsReportOff();
     void movedColumnsChangeNeitherTheCopiedTextNorTheReports();
 
@@ -158,12 +161,53 @@ void ReportCommandTest::cancelledChoiceWritesAndOpensNothing()
     QVERIFY(m_opener->Requests().isEmpty());
 }
 
+void ReportCommandTest::machineReadableReportsHoldWhatTheScansFound_data()
+{
+    QTest::addColumn<ReportType>("type");
+    QTest::addColumn<QString>("writtenName");
+    QTest::addColumn<int>("openedAs");
+    QTest::newRow("json lines") << ReportType::Jsonl << "scan.jsonl" << int(Kind::TextFile);
+    QTest::newRow("csv, opened as a table") << ReportType::Csv << "scan.csv" << int(Kind::File);
+}
+
+// The rows keep their scans' results, written as vantorel-scan writes them, and the
+// folder is where the next report's dialog opens.
+void ReportCommandTest::machineReadableReportsHoldWhatTheScansFound()
+{
+    QFETCH(ReportType, type);
+    QFETCH(QString, writtenName);
+    QFETCH(int, openedAs);
+    m_list->clear();
+    AppendCertificateRow(m_list, Rows[0]);
+    AppendCertificateRow(m_list, Rows[2]);
+    QTemporaryDir folder(FilePath("reports-XXXXXX"));
+
+    Report(ReportChoice{folder.filePath("scan.txt"), type});
+
+    const QString written = folder.filePath(writtenName);
+    const QStringList lines = QString::fromStdString(ReadFileBytes(written.toStdString())).split('\n', Qt::SkipEmptyParts);
+    if (type == ReportType::Jsonl) {
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(R"({"target":"127.0.0.1:443","address":"127.0.0.1","port":443,)"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(R"("subject":"zürich & <co> \"x\" 'y'")"), qPrintable(lines[1]));
+        QVERIFY(lines[1].contains(R"("chain":[{"subject":"row.vantorel.test")"));
+    } else {
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith("target,address,port,"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith("127.0.0.1:443,127.0.0.1,443,"), qPrintable(lines[1]));
+    }
+    QCOMPARE(m_opener->Requests(), QList<RecordingDesktopOpener::Request>({{static_cast<Kind>(openedAs), written}}));
+    QCOMPARE(ReadReportFolder(), folder.path());
+}
+
 void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing_data()
 {
     QTest::addColumn<ReportType>("type");
     QTest::newRow("html") << ReportType::Html;
     QTest::newRow("text") << ReportType::Text;
     QTest::newRow("xml") << ReportType::Xml;
+    QTest::newRow("json lines") << ReportType::Jsonl;
+    QTest::newRow("csv") << ReportType::Csv;
 }
 
 void ReportCommandTest::unwritableFolderShowsTheWritersMessageAndOpensNothing()

@@ -1,4 +1,5 @@
 #include "dialogs/SaveDialogReportChooser.h"
+#include "main/SettingsStore.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -15,7 +16,8 @@
 
 namespace {
 
-const QStringList Filters = {"HTML File (*.html)", "Text File (*.txt)", "XML File (*.xml)"};
+const QStringList Filters = {"HTML File (*.html)", "Text File (*.txt)", "XML File (*.xml)", "JSON Lines (*.jsonl)",
+                             "CSV (*.csv)"};
 
 // Runs the chooser and hands the save dialog it opens to answer, which should
 // accept or reject it.
@@ -44,13 +46,14 @@ class SaveDialogReportChooserTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void opensWithTheReportNameAndTheThreeTypesHtmlFirst();
+    void opensWithTheReportNameAndTheFiveTypesHtmlFirst();
     void theSelectedFilterGivesTheType_data();
     void theSelectedFilterGivesTheType();
     void cancellingChoosesNothing();
+    void opensInTheFolderOfTheLastReport();
 };
 
-void SaveDialogReportChooserTest::opensWithTheReportNameAndTheThreeTypesHtmlFirst()
+void SaveDialogReportChooserTest::opensWithTheReportNameAndTheFiveTypesHtmlFirst()
 {
     QFileDialog dialog;
     SaveDialogReportChooser::SetUp(dialog);
@@ -71,6 +74,8 @@ void SaveDialogReportChooserTest::theSelectedFilterGivesTheType_data()
     QTest::newRow("html as opened") << QString() << "report" << ReportType::Html;
     QTest::newRow("text with another extension typed") << Filters[1] << "list.xml" << ReportType::Text;
     QTest::newRow("xml") << Filters[2] << "my.report.txt" << ReportType::Xml;
+    QTest::newRow("json lines") << Filters[3] << "scan" << ReportType::Jsonl;
+    QTest::newRow("csv") << Filters[4] << "scan.txt" << ReportType::Csv;
 }
 
 void SaveDialogReportChooserTest::theSelectedFilterGivesTheType()
@@ -112,3 +117,20 @@ void SaveDialogReportChooserTest::cancellingChoosesNothing()
 
 QTEST_MAIN(SaveDialogReportChooserTest)
 #include "SaveDialogReportChooserTest.moc"
+
+void SaveDialogReportChooserTest::opensInTheFolderOfTheLastReport()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    WriteReportFolder(folder.path());
+    QFileDialog dialog;
+    SaveDialogReportChooser::SetUp(dialog);
+    QCOMPARE(QFileInfo(dialog.directory().path()).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
+
+    // A folder gone since is not opened.
+    const QString gone = folder.path();
+    folder.remove();
+    QFileDialog another;
+    SaveDialogReportChooser::SetUp(another);
+    QVERIFY(another.directory().path() != gone);
+}

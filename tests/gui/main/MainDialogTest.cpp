@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -24,7 +25,8 @@ private slots:
     void cleanup() { Close(); }
 
     void firstStartShowsDefaults();
-    void windowHasFixedSizeCaptionAndPictures();
+    void windowOpensAtItsPlacedSizeWithCaptionAndPictures();
+    void largerWindowGivesTheListTheRoomAndIsRemembered();
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void tabOrderFollowsResourceOrderAndClicksReachEachControl();
@@ -54,15 +56,45 @@ void MainDialogTest::firstStartShowsDefaults()
     QCOMPARE(Find<QTreeWidget>("m_resultsList")->topLevelItemCount(), 0);
 }
 
-void MainDialogTest::windowHasFixedSizeCaptionAndPictures()
+void MainDialogTest::windowOpensAtItsPlacedSizeWithCaptionAndPictures()
 {
     QCOMPARE(Dialog().windowTitle(), QString("Vantorel - ") + EnterpriseHostName);
     QCOMPARE(Dialog().size(), QSize(702, 523));
-    QCOMPARE(Dialog().minimumSize(), Dialog().maximumSize());
+    QCOMPARE(Dialog().minimumSize(), QSize(702, 523));
+    QVERIFY(Dialog().maximumWidth() > 4000 && Dialog().maximumHeight() > 4000);
     QVERIFY(Dialog().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!Dialog().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(Dialog().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(Find<QLabel>("bannerPicture")->pixmap().size(), QSize(705, 100));
     QVERIFY(!Dialog().windowIcon().isNull());
+}
+
+void MainDialogTest::largerWindowGivesTheListTheRoomAndIsRemembered()
+{
+    const char* const names[] = {"m_resultsList", "m_viewCertButton", "m_clearButton", "m_reportButton",
+                                 "m_enterpriseLink", "m_startButton", "m_hostEdit", "m_helpLink"};
+    QMap<QString, QRect> placed;
+    for (const char* name : names)
+        placed[name] = Find<QWidget>(name)->geometry();
+    const QSize extra(150, 90);
+
+    Dialog().resize(Dialog().size() + extra);
+    QCOMPARE(Find<QWidget>("m_resultsList")->geometry(),
+             QRect(placed["m_resultsList"].topLeft(), placed["m_resultsList"].size() + extra));
+    for (const char* name : {"m_viewCertButton", "m_clearButton", "m_reportButton"})
+        QCOMPARE(Find<QWidget>(name)->geometry(), placed[name].translated(extra.width(), extra.height()));
+    QCOMPARE(Find<QWidget>("m_enterpriseLink")->geometry(), placed["m_enterpriseLink"].translated(0, extra.height()));
+    for (const char* name : {"m_startButton", "m_hostEdit", "m_helpLink"})
+        QCOMPARE(Find<QWidget>(name)->geometry(), placed[name]);
+    // The banner runs on to the window's right edge.
+    QCOMPARE(Find<QLabel>("bannerPicture")->pixmap().width(), Find<QLabel>("bannerPicture")->width());
+
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    list->setColumnWidth(5, 333);
+    Dialog().close();
+    OpenAgain();
+    QCOMPARE(Dialog().size(), QSize(702, 523) + extra);
+    QCOMPARE(Find<QTreeWidget>("m_resultsList")->columnWidth(5), 333);
+    QCOMPARE(Find<QTreeWidget>("m_resultsList")->columnWidth(0), 120);
 }
 
 void MainDialogTest::controlsSitAtTheirPlaces_data()
@@ -82,7 +114,7 @@ void MainDialogTest::controlsSitAtTheirPlaces_data()
     QTest::newRow("ldaps 211,108 32x8") << "m_ldapsRadio" << QRect(317, 176, 48, 13);
     QTest::newRow("help 388,51 47x9") << "m_helpLink" << QRect(582, 83, 71, 15);
     QTest::newRow("about 440,51 23x9") << "m_aboutLink" << QRect(660, 83, 35, 15);
-    QTest::newRow("version 7,52 231x9") << "m_versionLink" << QRect(11, 85, 347, 15);
+    QTest::newRow("version 70,50 231x10") << "m_versionLink" << QRect(105, 81, 347, 16);
     QTest::newRow("clear 353,299 49x16") << "m_clearButton" << QRect(530, 486, 74, 26);
     QTest::newRow("view 290,299 54x16") << "m_viewCertButton" << QRect(435, 486, 81, 26);
     QTest::newRow("port caption 90,91 60x8") << "portCaption" << QRect(135, 148, 90, 13);

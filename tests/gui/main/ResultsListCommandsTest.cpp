@@ -47,8 +47,8 @@ private slots:
 
     void copyRowFromTheMenuPutsTheRowsLineOnTheClipboard_data();
     void copyRowFromTheMenuPutsTheRowsLineOnTheClipboard();
-    void rightClickWithNoRowSelectedShowsNoMenu_data();
-    void rightClickWithNoRowSelectedShowsNoMenu();
+    void rightClickWithNoRowSelectedOffersOnlyTheFileScan_data();
+    void rightClickWithNoRowSelectedOffersOnlyTheFileScan();
     void copyRowWithNoRowSelectedLeavesTheClipboard();
     void clickEnablesOrDisablesViewCert_data();
     void clickEnablesOrDisablesViewCert();
@@ -108,12 +108,12 @@ void ResultsListCommandsTest::copyRowFromTheMenuPutsTheRowsLineOnTheClipboard()
     ClickList(m_list, Qt::RightButton, RowCentre(m_list, 1));
 
     QCOMPARE(menus.size(), 1);
-    QCOMPARE(menus[0].items, QStringList({"Copy Row"}));
+    QCOMPARE(menus[0].items, QStringList({"Copy Row", "Rescan", "", "Scan Targets from File..."}));
     QCOMPARE(menus[0].markSize, QSize(13, 13));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
-void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu_data()
+void ResultsListCommandsTest::rightClickWithNoRowSelectedOffersOnlyTheFileScan_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("rowSelectedBefore");
@@ -122,7 +122,7 @@ void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu_data()
     QTest::newRow("below the rows, a row selected before") << 1 << true;
 }
 
-void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu()
+void ResultsListCommandsTest::rightClickWithNoRowSelectedOffersOnlyTheFileScan()
 {
     QFETCH(int, rows);
     QFETCH(bool, rowSelectedBefore);
@@ -131,9 +131,17 @@ void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu()
     if (rowSelectedBefore)
         ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
 
-    WindowAnswerer answerer(WindowAnswerer::PopupMenu, [](QWidget* popup) { popup->close(); });
+    QStringList enabled;
+    WindowAnswerer answerer(WindowAnswerer::PopupMenu, [&enabled](QWidget* popup) {
+        for (QAction* action : qobject_cast<QMenu*>(popup)->actions()) {
+            if (action->isEnabled() && !action->isSeparator())
+                enabled << action->text();
+        }
+        popup->close();
+    });
     ClickList(m_list, Qt::RightButton, BelowTheRows(m_list));
-    QCOMPARE(answerer.Answered(), 0);
+    QCOMPARE(answerer.Answered(), 1);
+    QCOMPARE(enabled, QStringList({"Scan Targets from File..."}));
     QVERIFY(m_list->selectedItems().isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), Untouched);
 }
@@ -141,35 +149,34 @@ void ResultsListCommandsTest::rightClickWithNoRowSelectedShowsNoMenu()
 void ResultsListCommandsTest::copyRowWithNoRowSelectedLeavesTheClipboard()
 {
     AppendListRow(m_list, ScannedRow);
-    // The menu shows only over a selected row; its command is reached here without one.
+    // The menu offers it only over a selected row; its command is reached here without one.
     Find<QMenu>("m_listMenuPopup")->actions().first()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), Untouched);
 }
 
 void ResultsListCommandsTest::clickEnablesOrDisablesViewCert_data()
 {
-    QTest::addColumn<QString>("subject");
+    QTest::addColumn<bool>("certificate");
     QTest::addColumn<bool>("onTheRow");
     QTest::addColumn<bool>("enabledBefore");
     QTest::addColumn<bool>("enabledAfter");
-    QTest::newRow("scanned row enables") << "Test Server" << true << false << true;
-    QTest::newRow("two characters enable") << " ab " << true << false << true;
-    QTest::newRow("one character does not") << "  X\t" << true << false << false;
-    QTest::newRow("one character disables") << "X" << true << true << false;
-    QTest::newRow("failed row leaves it disabled") << "" << true << false << false;
-    QTest::newRow("failed row disables") << "" << true << true << false;
-    QTest::newRow("below the rows disables") << "Test Server" << false << true << false;
+    QTest::newRow("row with a certificate enables") << true << true << false << true;
+    QTest::newRow("row without one leaves it disabled") << false << true << false << false;
+    QTest::newRow("row without one disables") << false << true << true << false;
+    QTest::newRow("below the rows disables") << true << false << true << false;
 }
 
 void ResultsListCommandsTest::clickEnablesOrDisablesViewCert()
 {
-    QFETCH(QString, subject);
+    QFETCH(bool, certificate);
     QFETCH(bool, onTheRow);
     QFETCH(bool, enabledBefore);
     QFETCH(bool, enabledAfter);
-    QStringList row = ScannedRow;
-    row[2] = subject;
-    AppendListRow(m_list, row);
+    // The cells alone do not tell: a row without a certificate has a subject here.
+    if (certificate)
+        AppendCertificateRow(m_list, ScannedRow);
+    else
+        AppendListRow(m_list, ScannedRow);
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     m_list->setCurrentItem(m_list->topLevelItem(0));
     viewCert->setEnabled(enabledBefore);
@@ -181,20 +188,21 @@ void ResultsListCommandsTest::clickEnablesOrDisablesViewCert()
 
 void ResultsListCommandsTest::keyboardSelectionUpdatesViewCertAsAClick_data()
 {
-    QTest::addColumn<QString>("reachedSubject");
+    QTest::addColumn<bool>("reachedHasCertificate");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("to a scanned row") << "Test Server" << false;
-    QTest::newRow("to a failed row") << "" << true;
+    QTest::newRow("to a row with a certificate") << true << false;
+    QTest::newRow("to a failed row") << false << true;
 }
 
 void ResultsListCommandsTest::keyboardSelectionUpdatesViewCertAsAClick()
 {
-    QFETCH(QString, reachedSubject);
+    QFETCH(bool, reachedHasCertificate);
     QFETCH(bool, enabled);
-    QStringList reached = ScannedRow;
-    reached[2] = reachedSubject;
-    AppendListRow(m_list, ScannedRow);
-    AppendListRow(m_list, reached);
+    AppendCertificateRow(m_list, ScannedRow);
+    if (reachedHasCertificate)
+        AppendCertificateRow(m_list, ScannedRow);
+    else
+        AppendListRow(m_list, FailedRow);
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     m_list->setCurrentItem(m_list->topLevelItem(0));
     viewCert->setEnabled(enabled);
@@ -202,7 +210,7 @@ void ResultsListCommandsTest::keyboardSelectionUpdatesViewCertAsAClick()
     m_list->setFocus();
     QTest::keyClick(m_list, Qt::Key_Down);
     QCOMPARE(m_list->selectedItems().value(0), m_list->topLevelItem(1));
-    QCOMPARE(viewCert->isEnabled(), !reachedSubject.isEmpty());
+    QCOMPARE(viewCert->isEnabled(), reachedHasCertificate);
 }
 
 void ResultsListCommandsTest::clearAllRemovesTheRowsAndDisablesViewCertAndReport_data()
@@ -301,13 +309,14 @@ void ResultsListCommandsTest::copyPutsEachSelectedRowOnItsOwnLine()
 void ResultsListCommandsTest::deleteRemovesTheSelectedRows()
 {
     const QStringList other = {"127.0.0.7", "443", "Other Row", "01/01/2020", "01/01/2030", "VALID"};
-    AppendListRow(m_list, ScannedRow);
+    AppendCertificateRow(m_list, ScannedRow);
     AppendListRow(m_list, other);
     AppendListRow(m_list, FailedRow);
     auto* report = Find<QPushButton>("m_reportButton");
     report->setEnabled(true);
-    ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
-    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(m_list, 1));
+    // The current row, the one clicked last, has the certificate.
+    ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 1));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(m_list, 0));
     QVERIFY(Find<QPushButton>("m_viewCertButton")->isEnabled());
 
     QTest::keyClick(m_list, Qt::Key_Delete);

@@ -65,9 +65,9 @@ private slots:
     void cleanup() { Close(); }
 
     void eachRowShowsItsOwnCertificate();
-    void doubleClickShowsTheViewerForAnySubject_data();
-    void doubleClickShowsTheViewerForAnySubject();
-    void aRowWithoutCertificateShowsNothingAndEnablesViewCert();
+    void doubleClickShowsTheViewerOfARowWithACertificate_data();
+    void doubleClickShowsTheViewerOfARowWithACertificate();
+    void aRowWithoutCertificateStartsNoViewer();
     void viewCertWithNoRowSelectedStartsNothing();
     void enterOnAKeyboardSelectedRowShowsTheViewer_data();
     void enterOnAKeyboardSelectedRowShowsTheViewer();
@@ -190,19 +190,18 @@ void ViewCertificateTest::eachRowShowsItsOwnCertificate()
     }
 }
 
-void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject_data()
+void ViewCertificateTest::doubleClickShowsTheViewerOfARowWithACertificate_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("started");
-    // A row that is no scan's keeps no certificate: its viewer thread shows nothing.
+    // Cells that name a subject without a certificate behind them start nothing.
     QTest::newRow("scanned row") << "" << true << true;
-    QTest::newRow("subject of one character") << " X " << false << true;
+    QTest::newRow("subject without a certificate") << " X " << false << false;
     QTest::newRow("failed row") << "" << false << false;
-    QTest::newRow("blanks only") << "   " << false << false;
 }
 
-void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
+void ViewCertificateTest::doubleClickShowsTheViewerOfARowWithACertificate()
 {
     QFETCH(QString, subject);
     QFETCH(bool, shown);
@@ -224,7 +223,7 @@ void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
         QVERIFY(!seen[0].viewCertEnabled);
     }
     if (started) {
-        // The ending thread enables View Cert even where a click would not have.
+        // The ending thread enables View Cert again.
         QTRY_VERIFY_WITH_TIMEOUT(viewCert->isEnabled(), ThreadLimitMs);
     } else {
         // A started viewer thread would still run: its first step waits for this thread.
@@ -235,28 +234,24 @@ void ViewCertificateTest::doubleClickShowsTheViewerForAnySubject()
     QCOMPARE(seen.size(), shown ? 1 : 0);
 }
 
-void ViewCertificateTest::aRowWithoutCertificateShowsNothingAndEnablesViewCert()
+void ViewCertificateTest::aRowWithoutCertificateStartsNoViewer()
 {
     AppendListRow(m_list, Row(Address, "Vantorel Viewer Test"));
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
-    QVERIFY(viewCert->isEnabled());
+    QVERIFY(!viewCert->isEnabled());
+    // Reached without the button, as a stale click would.
+    viewCert->setEnabled(true);
     const Threads before = PlainThreads();
 
-    QList<ViewerSeen> seen;
-    const auto answerer = CloseViewers(seen);
     QTest::mouseClick(viewCert, Qt::LeftButton);
-    const Threads viewer = ThreadsStartedSince(before);
-    QVERIFY(!viewer.isEmpty());
-    WaitForThreadsToEnd(viewer);
-    QVERIFY(viewCert->isEnabled());
-    QCOMPARE(seen.size(), 0);
+    QVERIFY(ThreadsStartedSince(before).isEmpty());
     QVERIFY(Dialog().findChild<CertificateViewerDialog*>() == nullptr);
 }
 
 void ViewCertificateTest::viewCertWithNoRowSelectedStartsNothing()
 {
-    AppendListRow(m_list, Row(Address, "Vantorel Viewer Test"));
+    AppendCertificateRow(m_list, Row(Address, "Vantorel Viewer Test"));
     auto* viewCert = Find<QPushButton>("m_viewCertButton");
     ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 0));
     QVERIFY(viewCert->isEnabled());
