@@ -50,6 +50,12 @@ void RowPrinter::Flush()
     m_out.flush();
 }
 
+void RowPrinter::End()
+{
+    m_writer->End(m_out);
+    m_out.flush();
+}
+
 void RowPrinter::Print(const HeldRow& row)
 {
     m_writer->Write(row.given, row.result, std::time(nullptr), m_out);

@@ -29,6 +29,8 @@ public:
     // Add takes the result of the target of index; Flush prints every held row.
     void Add(uint64_t index, const std::string& given, ScanResult result);
     void Flush();
+    // End writes what the format keeps for after the last row.
+    void End();
 
 private:
     struct HeldRow {

@@ -5,6 +5,8 @@
 #include "RowCheck.h"
 #include "RowPrinter.h"
 #include "ScanRequest.h"
+#include "ServeCommand.h"
+#include "report/AtomicFile.h"
 #include "report/ReportWriter.h"
 #include "report/ResultRow.h"
 #include "scan/BatchScan.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -23,6 +26,22 @@ bool WriteReport(const MemoryResultTable& table, const std::string& path, std::o
     const ReportResult result = ReportWriter(table).Write(*ReportTypeForPath(path), path);
     if (!result.written) {
         err << result.failureText << std::endl;
+        return false;
+    }
+    std::error_code ignored;
+    out << std::filesystem::absolute(path, ignored).string() << std::endl;
+    return true;
+}
+
+// WriteMetricsFile writes the metrics of every row to path whole, then prints
+// the file's absolute path; on failure it prints why.
+bool WriteMetricsFile(ResultLineWriter& metrics, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    std::ostringstream text;
+    metrics.End(text);
+    std::string message;
+    if (!WriteFileAtomically(path, text.str(), message)) {
+        err << "vantorel-scan: " << message << std::endl;
         return false;
     }
     std::error_code ignored;
@@ -46,7 +65,8 @@ unsigned JobsAllowed(unsigned asked, std::ostream& err)
 // given wait here, by index, until their rows are printed.
 class Batch {
 public:
-    Batch(const ScanRequest& request, const ScanConsole& console, MemoryResultTable* reportRows)
+    Batch(const ScanRequest& request, const ScanConsole& console, MemoryResultTable* reportRows,
+          ResultLineWriter* metrics)
         : m_request(request),
           m_console(console),
           m_source(request.inputs, request.defaults,
@@ -54,7 +74,8 @@ public:
                    console.in),
           m_printer(MakeResultLineWriter(request.format), request.unordered, reportRows, console.out,
                     [this] { StepAsideForRows(); },
-                    [this](const std::string& given, const ScanResult& result) { Check(given, result); })
+                    [this](const std::string& given, const ScanResult& result) { Printed(given, result); }),
+          m_metrics(metrics)
     {
         if (request.progress == ProgressMode::Always ||
             (request.progress == ProgressMode::WhenTerminal && console.errIsTerminal))
@@ -69,6 +90,7 @@ public:
                  [this](uint64_t index, ScanResult result) { Finish(index, std::move(result)); }, stop);
         std::lock_guard lock(m_mutex);
         m_printer.Flush();
+        m_printer.End();
         if (m_progress)
             m_progress->End();
     }
@@ -103,6 +125,13 @@ private:
         m_given.erase(given);
     }
 
+    void Printed(const std::string& given, const ScanResult& result)
+    {
+        if (m_metrics)
+            m_metrics->Write(given, result, std::time(nullptr), m_console.out);
+        Check(given, result);
+    }
+
     // Check tells a row that fails --check on err, with its reasons, right
     // after the row itself.
     void Check(const std::string& given, const ScanResult& result)
@@ -121,7 +150,7 @@ private:
     {
         std::lock_guard lock(m_mutex);
         StepAsideForRows();
-        m_console.err << "vantorel-scan: " << given << ": " << message << std::endl;
+        m_console.err << TargetRefusal(given, message) << std::endl;
         m_refused = true;
     }
 
@@ -135,6 +164,7 @@ private:
     const ScanConsole& m_console;
     TargetSource m_source;
     RowPrinter m_printer;
+    ResultLineWriter* m_metrics; // the rows of a metrics file, when one is asked for
     std::optional<ProgressLine> m_progress;
     std::mutex m_mutex;
     std::map<uint64_t, std::string> m_given; // of the scans in flight
@@ -157,11 +187,18 @@ int RunScanCommand(const std::vector<std::string>& arguments, const ScanConsole&
         console.out << ScanHelpText;
         return ScanAllValid;
     }
+    if (request->serveAddress)
+        return RunServeCommand(*request, console, stop);
+    const bool metricsFile = request->reportPath && IsMetricsFilePath(*request->reportPath);
+    const bool report = request->reportPath && !metricsFile;
     MemoryResultTable reportRows;
-    Batch batch(*request, console, request->reportPath ? &reportRows : nullptr);
+    const std::unique_ptr<ResultLineWriter> metrics =
+        metricsFile ? MakeResultLineWriter(LineFormat::Prometheus) : nullptr;
+    Batch batch(*request, console, report ? &reportRows : nullptr, metrics.get());
     batch.Run(stop);
     const bool reportFailed =
-        request->reportPath && !WriteReport(reportRows, *request->reportPath, console.out, console.err);
+        (report && !WriteReport(reportRows, *request->reportPath, console.out, console.err)) ||
+        (metricsFile && !WriteMetricsFile(*metrics, *request->reportPath, console.out, console.err));
     if (stop.Requested())
         return ScanInterrupted;
     if (reportFailed)

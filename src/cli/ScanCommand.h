@@ -12,6 +12,7 @@ enum ScanExitStatus {
     ScanNotAllValid = 1,  // some row has another status (under --check: failed the check)
     ScanRefused = 2,      // some target or option was refused
     ScanReportFailed = 3, // the scans ran but the report could not be written
+    ScanServeFailed = 4,  // --serve could not listen
     ScanInterrupted = 130 // stopped by the user (SIGINT)
 };
 

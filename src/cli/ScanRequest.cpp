@@ -38,14 +38,19 @@ const char* const ScanHelpText =
     "                      that refuses that hello is asked as today's clients ask\n"
     "  --format FORMAT     tsv (default: address, port, subject, issue date, expiry\n"
     "                      date and status, separated by tabs), jsonl (one JSON\n"
-    "                      object per line) or csv (with a header line)\n"
+    "                      object per line), csv (with a header line) or\n"
+    "                      prometheus (metrics in the Prometheus text format, all\n"
+    "                      written at the end, the target as a label)\n"
     "  --unordered         print each row as soon as its scan ends\n"
     "  --progress          show the progress line even when standard error is no\n"
     "                      terminal\n"
     "  -q, --quiet         never show the progress line\n"
     "  --report FILE       after the scans, write all rows as a report in the format\n"
     "                      that FILE's extension names (.html, .txt or .xml) and\n"
-    "                      print its path\n"
+    "                      print its path; FILE.prom gets the prometheus metrics\n"
+    "                      instead, whatever --format says, written whole under\n"
+    "                      a temporary name and then renamed, for node_exporter's\n"
+    "                      text-file collector\n"
     "  --ca-file FILE      verify chains against the CA certificates of the PEM file\n"
     "                      FILE instead of the system's\n"
     "  --ca-path DIR       verify chains against the hashed CA folder DIR (as made by\n"
@@ -57,6 +62,16 @@ const char* const ScanHelpText =
     "                      certificate fails too. Each failing row is told on\n"
     "                      standard error with its reasons\n"
     "  --warn-days N       days a certificate must have left under --check (default 30)\n"
+    "  --serve [ADDR:PORT] scan nothing now: answer HTTP requests on ADDR:PORT\n"
+    "                      (default 127.0.0.1:9219; [IPV6]:PORT for IPv6, port 0\n"
+    "                      for any free one): GET /probe?target=TARGET probes one\n"
+    "                      endpoint and answers with its metrics in the Prometheus\n"
+    "                      text format (optional sni=, timeout= in milliseconds,\n"
+    "                      starttls=), /metrics gives the server's own figures and\n"
+    "                      / a page with a form. At most --jobs probes run at once\n"
+    "                      and as many wait; more are answered 503. SIGTERM or\n"
+    "                      Ctrl+C stops the server\n"
+    "  -v, --verbose       under --serve, log one line per request on standard error\n"
     "  -h, --help          show this text\n"
     "  --                  what follows are targets, even when they begin with -\n"
     "\n"
@@ -76,7 +91,8 @@ const char* const ScanHelpText =
     "  2    some target or option was refused, or the CA file or folder could not\n"
     "       be read (this wins over 1)\n"
     "  3    the report could not be written (this wins over 1 and 2)\n"
-    "  130  stopped by Ctrl+C\n";
+    "  4    --serve could not listen on its address\n"
+    "  130  stopped by Ctrl+C or SIGTERM\n";
 
 namespace {
 
@@ -119,6 +135,16 @@ std::shared_ptr<const TrustStore> LoadTrustStore(const std::string& caFile, cons
 
 } // namespace
 
+std::string TargetRefusal(const std::string& given, const std::string& message)
+{
+    return "vantorel-scan: " + given + ": " + message;
+}
+
+bool IsMetricsFilePath(const std::string& path)
+{
+    return path.ends_with(".prom");
+}
+
 std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& arguments, std::ostream& err)
 {
     ScanRequest request;
@@ -143,7 +169,7 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     app.add_option("-j,--jobs", request.jobs)->check(CLI::Range(1u, MaxJobs));
     app.add_option("--timeout", timeout)->check(CLI::Range(1, 3600 * 1000));
     app.add_flag("--classic-only", request.options.classicOnly);
-    app.add_option("--format", format)->check(CLI::IsMember({"tsv", "jsonl", "csv"}));
+    app.add_option("--format", format)->check(CLI::IsMember({"tsv", "jsonl", "csv", "prometheus"}));
     app.add_flag("--unordered", request.unordered);
     app.add_flag("--progress", progress);
     app.add_flag("-q,--quiet", quiet);
@@ -152,6 +178,9 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     app.add_option("--ca-path", caPath);
     app.add_flag("--check", request.check);
     app.add_option("--warn-days", request.warnDays)->check(CLI::Range(0, 100000));
+    std::string serveText;
+    const CLI::Option* serve = app.add_option("--serve", serveText)->expected(0, 1);
+    app.add_flag("-v,--verbose", request.verbose);
     CLI::Option* targets = app.add_option("targets", targetTexts);
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -174,11 +203,18 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     // JSON Lines and CSV are what --format writes to standard output.
     const std::optional<ReportType> reportType =
         request.reportPath ? ReportTypeForPath(*request.reportPath) : std::nullopt;
-    if (request.reportPath && (!reportType || *reportType == ReportType::Jsonl || *reportType == ReportType::Csv)) {
-        err << "vantorel-scan: the report file must end in .html, .txt or .xml\n";
+    const bool listReport = reportType && *reportType != ReportType::Jsonl && *reportType != ReportType::Csv;
+    if (request.reportPath && !listReport && !IsMetricsFilePath(*request.reportPath)) {
+        err << "vantorel-scan: the report file must end in .html, .txt, .xml or .prom\n";
         return std::nullopt;
     }
-    if (request.inputs.empty()) {
+    if (serve->count() > 0) {
+        request.serveAddress = serveText.empty() ? DefaultServeAddress : serveText;
+        if (!request.inputs.empty()) {
+            err << "vantorel-scan: --serve takes its targets from requests, not from the command line\n";
+            return std::nullopt;
+        }
+    } else if (request.inputs.empty()) {
         err << "vantorel-scan: no target given\n";
         return std::nullopt;
     }

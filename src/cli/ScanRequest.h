@@ -25,7 +25,18 @@ struct ScanRequest {
     std::optional<std::string> reportPath;
     bool check = false; // fail rows that are untrusted, misnamed or near their end
     int warnDays = 30;  // under --check, fewer days left than this fail a row
+    std::optional<std::string> serveAddress; // --serve: answer probes over HTTP here instead of scanning
+    bool verbose = false;                    // under --serve, log each request on standard error
 };
+
+// DefaultServeAddress is where --serve listens when it names no address.
+inline constexpr const char* DefaultServeAddress = "127.0.0.1:9219";
+
+// TargetRefusal is the line that tells why a target text was refused.
+std::string TargetRefusal(const std::string& given, const std::string& message);
+
+// IsMetricsFilePath tells whether a --report path names a metrics file (".prom").
+bool IsMetricsFilePath(const std::string& path);
 
 // MaxJobs bounds --jobs.
 inline constexpr unsigned MaxJobs = 4096;

@@ -10,8 +10,8 @@ namespace {
 
 ScanStop* interruptStop = nullptr;
 
-// Ctrl+C stops the batch: the request only stores a flag and writes to an
-// event descriptor, both safe in a signal handler.
+// Ctrl+C or SIGTERM stops the batch or the server: the request only stores a
+// flag and writes to an event descriptor, both safe in a signal handler.
 void StopOnInterrupt(int)
 {
     interruptStop->Request();
@@ -34,10 +34,11 @@ int main(int argc, char** argv)
     interruptStop = &stop;
     struct sigaction action {};
     action.sa_handler = StopOnInterrupt;
-    // A second Ctrl+C ends the program at once, whatever it waits for.
+    // A second signal ends the program at once, whatever it waits for.
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     const ScanConsole console{std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
     return RunScanCommand(std::vector<std::string>(argv + 1, argv + argc), console, stop);
 }

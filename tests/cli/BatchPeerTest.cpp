@@ -9,23 +9,6 @@
 
 #include <sstream>
 
-namespace {
-
-// OpensslServerOn runs openssl s_server with certificate files on "{port}",
-// "[::1]:{port}" or another accept text.
-std::unique_ptr<TlsPeer> OpensslServerOn(const std::string& accept, const std::string& certificateFile,
-                                         const std::string& keyFile, const std::string& logPath)
-{
-    return std::make_unique<TlsPeer>(
-        "openssl",
-        std::vector<std::string>{"s_server", "-accept", accept, "-www", "-quiet", "-cert", certificateFile, "-key",
-                                 keyFile},
-        logPath);
-}
-
-
-} // namespace
-
 // One batch reaches real servers on both loopback families, a closed port among
 // them, and prints the rows in the order the targets were given.
 TEST(BatchPeer, OneBatchReadsServersOnIpv4AndIpv6InTargetOrder)

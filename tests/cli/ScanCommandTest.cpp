@@ -208,6 +208,7 @@ TEST(ScanCommand, ReportFileOfAnotherKindIsRefusedBeforeAnyScan)
              {"--report", folder + "scan"},
              {"--report", folder + "scan.HTML"},
              {"--report=" + folder + "scan.html.bak"},
+             {"--report", folder + "scan.prom.tmp"},
              {"--report="}}) {
         std::vector<std::string> arguments = {"--port", port};
         arguments.insert(arguments.end(), report.begin(), report.end());
@@ -218,7 +219,7 @@ TEST(ScanCommand, ReportFileOfAnotherKindIsRefusedBeforeAnyScan)
 
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_NE(outcome.err.find("must end in .html, .txt or .xml"), std::string::npos);
+        EXPECT_NE(outcome.err.find("must end in .html, .txt, .xml or .prom"), std::string::npos);
         EXPECT_NE(outcome.err.find("--help"), std::string::npos);
     }
     EXPECT_EQ(server->AcceptedConnections(), 0);

@@ -1,23 +1,20 @@
 #include "support/TlsPeer.h"
 
+#include "support/ChildProcess.h"
 #include "support/LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -136,26 +133,9 @@ TlsPeer::Start TlsPeer::StartOnce(const std::string& program, std::vector<std::s
         if (at != std::string::npos)
             argument.replace(at, 6, std::to_string(m_port));
     }
-    std::vector<char*> argv;
-    std::string programCopy = program;
-    argv.push_back(programCopy.data());
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    // Only the server's own sockets are then in its descriptor table.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    const int spawned = posix_spawnp(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        m_pid = -1;
+    m_pid = SpawnLogged(program, arguments, logPath);
+    if (m_pid < 0)
         return Start::Failed;
-    }
     const Start start = AwaitListening();
     if (start != Start::Ready)
         Stop();
@@ -204,4 +184,14 @@ void TlsPeer::Stop()
         waitpid(m_pid, &status, 0);
     }
     m_pid = -1;
+}
+
+std::unique_ptr<TlsPeer> OpensslServerOn(const std::string& accept, const std::string& certificateFile,
+                                         const std::string& keyFile, const std::string& logPath)
+{
+    return std::make_unique<TlsPeer>(
+        "openssl",
+        std::vector<std::string>{"s_server", "-accept", accept, "-www", "-quiet", "-cert", certificateFile, "-key",
+                                 keyFile},
+        logPath);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -34,6 +35,11 @@ private:
     uint16_t m_port = 0;
     bool m_ready = false;
 };
+
+// OpensslServerOn runs openssl s_server with certificate files on "{port}",
+// "[::1]:{port}" or another accept text.
+std::unique_ptr<TlsPeer> OpensslServerOn(const std::string& accept, const std::string& certificateFile,
+                                         const std::string& keyFile, const std::string& logPath);
 
 // FreeLoopbackPort returns a 127.0.0.1 port that was free a moment ago.
 uint16_t FreeLoopbackPort();

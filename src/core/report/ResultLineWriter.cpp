@@ -1,7 +1,11 @@
 #include "report/ResultLineWriter.h"
 
+#include "report/MetricText.h"
+#include "report/ProbeMetrics.h"
 #include "report/ResultRecord.h"
 #include "report/ResultRow.h"
+
+#include "util/Utf8Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -126,6 +130,22 @@ private:
     };
 };
 
+// PrometheusLineWriter gathers every row's metrics, with the target as given
+// for a label, and writes them at the end, each name under one HELP and TYPE,
+// as node_exporter's text-file collector reads them.
+class PrometheusLineWriter : public ResultLineWriter {
+public:
+    void Begin(std::ostream&) override {}
+    void Write(const std::string& given, const ScanResult& result, std::time_t now, std::ostream&) override
+    {
+        AddProbeMetrics(m_metrics, result, now, {{"target", ValidUtf8(given)}});
+    }
+    void End(std::ostream& out) override { m_metrics.Write(out); }
+
+private:
+    MetricText m_metrics;
+};
+
 // One row per format: its --format name and its writer.
 struct LineFormatEntry {
     LineFormat format;
@@ -139,10 +159,11 @@ std::unique_ptr<ResultLineWriter> Make()
     return std::make_unique<Writer>();
 }
 
-constexpr std::array<LineFormatEntry, 3> LineFormats = {{
+constexpr std::array<LineFormatEntry, 4> LineFormats = {{
     {LineFormat::Tsv, "tsv", Make<TsvLineWriter>},
     {LineFormat::Jsonl, "jsonl", Make<JsonLineWriter>},
     {LineFormat::Csv, "csv", Make<CsvLineWriter>},
+    {LineFormat::Prometheus, "prometheus", Make<PrometheusLineWriter>},
 }};
 
 } // namespace
