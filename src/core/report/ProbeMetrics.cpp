@@ -23,8 +23,11 @@ std::string DnsNames(const std::vector<std::string>& subjectAltNames)
     constexpr std::string_view Prefix = "DNS:";
     std::string names;
     for (const std::string& name : subjectAltNames) {
-        if (name.starts_with(Prefix))
-            names += (names.empty() ? "" : ",") + name.substr(Prefix.size());
+        if (!name.starts_with(Prefix))
+            continue;
+        if (!names.empty())
+            names += ',';
+        names.append(name, Prefix.size());
     }
     return names;
 }
