@@ -4,8 +4,8 @@
 
 namespace {
 
-const TargetDefaults Plain{443, ""};
-const TargetDefaults WithServerName{8443, "sni.test"};
+const TargetDefaults Plain{443, "", {}};
+const TargetDefaults WithServerName{8443, "sni.test", {}};
 
 } // namespace
 
