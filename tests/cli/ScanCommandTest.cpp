@@ -168,7 +168,8 @@ TEST(ScanCommand, HelpExplainsUsageAndExitStatus)
     for (const char* part : {"vantorel-scan [OPTION]... TARGET...", "HOST:PORT", "[IPV6]:PORT", "A.B.C.D/N",
                              "--input FILE", "--port TEXT", "--ldaps", "--sni NAME", "--jobs N", "--timeout MS",
                              "--classic-only", "--format FORMAT", "--unordered", "--quiet", "--report FILE",
-                             "--ca-file FILE", "--ca-path DIR", "--check", "--warn-days N",
+                             "--ca-file FILE", "--ca-path DIR", "--check", "--warn-days N", "--starttls PROTO",
+                             "SCHEME://TARGET",
                              "Exit status:", "0    every target", "1    some row", "2    some target",
                              "3    the report", "130  stopped"})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
