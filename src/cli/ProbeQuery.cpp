@@ -1,6 +1,6 @@
 #include "ProbeQuery.h"
 
-#include "StartTlsChoice.h"
+#include "scan/StartTlsChoice.h"
 
 #include <algorithm>
 #include <charconv>
@@ -63,10 +63,13 @@ std::optional<ProbeQuery> ReadProbeQuery(const HttpRequest& http, const ScanRequ
         if (const std::optional<double> seconds = ReadSeconds(*scrape))
             query.options.timeout = std::min(query.options.timeout, ScrapeBudget(*seconds));
     }
-    std::string starttlsMessage;
-    if (!ReadStartTlsChoice(http.Query("starttls").value_or(""), query.options, starttlsMessage)) {
-        message = "vantorel-scan: starttls: " + starttlsMessage;
-        return std::nullopt;
+    if (const std::optional<std::string> starttls = http.Query("starttls")) {
+        const std::optional<StartTlsChoice> choice = ReadStartTlsChoice(*starttls);
+        if (!choice) {
+            message = "vantorel-scan: starttls: unknown protocol " + *starttls;
+            return std::nullopt;
+        }
+        defaults.starttls = *choice;
     }
     std::string refusal;
     const std::optional<TargetBlock> block = ReadTargetText(*given, defaults, refusal);

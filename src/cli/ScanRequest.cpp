@@ -23,6 +23,11 @@ const char* const ScanHelpText =
     "  IPV6, [IPV6]:PORT   an IPv6 address, with brackets when a port follows\n"
     "  A.B.C.D/N           every address of an IPv4 block, N from 16 to 32\n"
     "  A.B.C.D-E           the addresses A.B.C.D to A.B.C.E\n"
+    "  SCHEME://TARGET     any of the above as a URL (a /PATH after it is ignored):\n"
+    "                      a --starttls protocol (smtp://, imap://, pop3://, ldap://,\n"
+    "                      ftp://, xmpp://, postgres://, mysql://, rdp://, ...) gives\n"
+    "                      that protocol and its port; https://, smtps://, imaps://,\n"
+    "                      pop3s://, ldaps:// and ftps:// give TLS from the start\n"
     "A refused target is told on standard error and the scan goes on.\n"
     "\n"
     "Options:\n"
@@ -32,6 +37,12 @@ const char* const ScanHelpText =
     "                      number; no number or 0 gives 443\n"
     "  --ldaps             use the LDAPS port 636 unless --port is given\n"
     "  --sni NAME          send NAME as the server name to targets given by address\n"
+    "  --starttls PROTO    ask for TLS in the plain-text protocol PROTO first: smtp,\n"
+    "                      lmtp, imap, pop3, ftp, ldap, xmpp, xmpp-server, postgres,\n"
+    "                      mysql, nntp, sieve, irc or rdp; none for TLS from the\n"
+    "                      start; auto (default) picks by port (25, 587, 24, 143,\n"
+    "                      110, 21, 389, 5222, 5269, 5432, 3306, 119, 4190, 6667,\n"
+    "                      3389) and, on other ports, by a plain-text greeting\n"
     "  -j, --jobs N        scans in flight at once (default 64, at most 4096)\n"
     "  --timeout MS        how long one probe may wait for the host (default 5000)\n"
     "  --classic-only      ask with the classic TLS 1.0 hello only; without it, a host\n"
@@ -79,8 +90,8 @@ const char* const ScanHelpText =
     "alternative names (as openssl prints them; joined by \"; \" in csv), key, signature\n"
     "algorithm, SHA-1 and SHA-256 fingerprints (lowercase hex), the chain the server\n"
     "sent (jsonl: subject, issuer, not_after and sha256 of each; csv: their number),\n"
-    "whether the chain is trusted, libcrypto's reason when not, and whether the\n"
-    "leaf names the target.\n"
+    "whether the chain is trusted, libcrypto's reason when not, whether the\n"
+    "leaf names the target, and the STARTTLS protocol spoken (starttls).\n"
     "\n"
     "Ctrl+C stops the scans at once and prints the rows that have ended.\n"
     "\n"
@@ -158,6 +169,7 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     std::vector<std::string> fileNames;
     std::string caFile;
     std::string caPath;
+    std::string starttls = "auto";
 
     CLI::App app;
     app.set_help_flag();
@@ -166,6 +178,9 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
     app.add_option("--port", portText);
     app.add_flag("--ldaps", ldaps);
     app.add_option("--sni", request.defaults.serverName);
+    app.add_option("--starttls", starttls)->check([](const std::string& text) {
+        return ReadStartTlsChoice(text) ? std::string() : "unknown protocol " + text;
+    });
     app.add_option("-j,--jobs", request.jobs)->check(CLI::Range(1u, MaxJobs));
     app.add_option("--timeout", timeout)->check(CLI::Range(1, 3600 * 1000));
     app.add_flag("--classic-only", request.options.classicOnly);
@@ -194,6 +209,7 @@ std::optional<ScanRequest> ParseScanArguments(const std::vector<std::string>& ar
 
     request.inputs = InputsInOrder(app, targets, files);
     request.format = *LineFormatNamed(format);
+    request.defaults.starttls = *ReadStartTlsChoice(starttls);
     request.options.timeout = std::chrono::milliseconds(timeout);
     request.progress = quiet ? ProgressMode::Never : progress ? ProgressMode::Always : ProgressMode::WhenTerminal;
     const std::optional<int> port = DefaultPort(portText, ldaps, err);

@@ -3,6 +3,7 @@
 #include "report/ReportWriter.h"
 #include "report/ResultRecord.h"
 #include "support/FakeServer.h"
+#include "support/StartTlsFake.h"
 #include "support/TestCertificate.h"
 #include "support/TestFiles.h"
 #include "support/TestPki.h"
@@ -148,7 +149,9 @@ TEST(ScanCommand, RefusedOptionsScanNothing)
              {"--jobs", "4097", "127.0.0.1"},
              {"--jobs", "many", "127.0.0.1"},
              {"--timeout", "0", "127.0.0.1"},
-             {"--format", "xml", "127.0.0.1"}}) {
+             {"--format", "xml", "127.0.0.1"},
+             {"--starttls", "gopher", "127.0.0.1"},
+             {"--starttls"}}) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const Outcome outcome = RunScan(arguments);
         EXPECT_EQ(outcome.status, 2);
@@ -165,7 +168,8 @@ TEST(ScanCommand, HelpExplainsUsageAndExitStatus)
     for (const char* part : {"vantorel-scan [OPTION]... TARGET...", "HOST:PORT", "[IPV6]:PORT", "A.B.C.D/N",
                              "--input FILE", "--port TEXT", "--ldaps", "--sni NAME", "--jobs N", "--timeout MS",
                              "--classic-only", "--format FORMAT", "--unordered", "--quiet", "--report FILE",
-                             "--ca-file FILE", "--ca-path DIR", "--check", "--warn-days N",
+                             "--ca-file FILE", "--ca-path DIR", "--check", "--warn-days N", "--starttls PROTO",
+                             "SCHEME://TARGET",
                              "Exit status:", "0    every target", "1    some row", "2    some target",
                              "3    the report", "130  stopped"})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
@@ -524,4 +528,52 @@ TEST_F(CheckedPeers, JsonLinesCarryTheLeafAndItsTrust)
     // Until the probes keep the chain the server sent, "chain" is null; once
     // they do, it lists the leaf alone here.
     EXPECT_TRUE(line["chain"].is_null() || line["chain"].size() == 1u) << line["chain"];
+}
+
+// An SMTP server is reached through its scheme, --starttls or auto, in the
+// command and in files alike, and each row names the protocol it spoke.
+TEST(ScanCommand, StartTlsComesFromTheSchemeTheOptionOrTheGreeting)
+{
+    const std::string folder = FreshTestFolder("starttls-command");
+    CertificateRequest request;
+    request.subject = {{"CN", "mail.starttls.test"}};
+    request.notBefore = UtcTime(2024, 1, 1);
+    request.notAfter = UtcTime(2097, 1, 1);
+    request.key = KeyKind::EcP256;
+    TestCertificate::Make(request).WritePemFiles(folder + "mail.pem", folder + "mail.key");
+    TlsPeer peer("openssl", {"s_server", "-accept", "{port}", "-www", "-quiet", "-cert", folder + "mail.pem", "-key",
+                             folder + "mail.key"},
+                 folder + "s_server.log");
+    ASSERT_TRUE(peer.IsReady());
+    StartTlsFake smtp({PlainStep::Say("220 mail ESMTP\r\n"), PlainStep::Await("\r\n"),
+                       PlainStep::Say("250-mail\r\n250 STARTTLS\r\n"), PlainStep::Await("STARTTLS\r\n"),
+                       PlainStep::Say("220 go ahead\r\n"), PlainStep::Relay()},
+                      peer.Port());
+    const std::string address = "127.0.0.1:" + std::to_string(smtp.Port());
+    WriteFileBytes(folder + "targets", "smtp://" + address + "\n");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* starttls; // nullptr: none ran
+        const char* status;
+    };
+    const Case cases[] = {
+        {{"smtp://" + address}, "smtp", Valid},
+        {{"-i", folder + "targets"}, "smtp", Valid},
+        {{"--starttls", "smtp", address}, "smtp", Valid},
+        {{address}, "smtp", Valid},
+        {{"--starttls", "imap", address}, "imap", "Unexpected reply to STARTTLS"},
+        {{"--starttls", "none", "--timeout", "1000", address}, nullptr,
+         "Error: Improper response received from this host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"--format", "jsonl", "-q"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome outcome = RunScan(arguments);
+        const nlohmann::json line = nlohmann::json::parse(outcome.out);
+        EXPECT_EQ(line["status"], c.status);
+        EXPECT_EQ(line["starttls"], c.starttls ? nlohmann::json(c.starttls) : nlohmann::json());
+        EXPECT_EQ(line["port"], smtp.Port());
+    }
 }

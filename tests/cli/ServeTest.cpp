@@ -183,7 +183,7 @@ TEST(Serve, RefusedRequestsGetAStatusAndTheCommandsMessage)
         {"/probe?target=1.2.3.4%2F8", 400, commandLine},
         {"/probe", 400, "vantorel-scan: no target given\n"},
         {"/probe?target=127.0.0.1-9", 400, ""},
-        {"/probe?target=127.0.0.1:1&starttls=smtp", 400, ""},
+        {"/probe?target=127.0.0.1:1&starttls=smtq", 400, "vantorel-scan: starttls: unknown protocol smtq\n"},
         {"/probe?target=127.0.0.1:1&timeout=soon", 400, ""},
         {"/", 200, ""},
     };

@@ -6,20 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-CountingRelay::CountingRelay(uint16_t targetPort)
-    : m_targetPort(targetPort), m_acceptor("CountingRelay", [this](int client, int) { Pump(client); })
-{
-}
-
-void CountingRelay::Pump(int client)
+void PassBytes(int client, uint16_t targetPort, int stop, std::string_view early)
 {
     const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in target = LoopbackAddress(m_targetPort);
-    if (server >= 0 && connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+    const sockaddr_in target = LoopbackAddress(targetPort);
+    if (server >= 0 && connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 &&
+        write(server, early.data(), early.size()) == static_cast<ssize_t>(early.size())) {
         char buffer[16384];
         bool open = true;
         while (open) {
-            pollfd waits[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_acceptor.StopDescriptor(), POLLIN, 0}};
+            pollfd waits[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop, POLLIN, 0}};
             if (poll(waits, 3, -1) < 0 || (waits[2].revents & POLLIN) != 0) {
                 break;
             }
@@ -35,5 +31,15 @@ void CountingRelay::Pump(int client)
     if (server >= 0) {
         close(server);
     }
+}
+
+CountingRelay::CountingRelay(uint16_t targetPort)
+    : m_targetPort(targetPort), m_acceptor("CountingRelay", [this](int client, int) { Pump(client); })
+{
+}
+
+void CountingRelay::Pump(int client)
+{
+    PassBytes(client, m_targetPort, m_acceptor.StopDescriptor());
     close(client);
 }

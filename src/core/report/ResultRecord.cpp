@@ -1,6 +1,7 @@
 #include "report/ResultRecord.h"
 
 #include "cert/CertificateTexts.h"
+#include "scan/Preamble.h"
 #include "tls/TlsNames.h"
 #include "util/Utf8Text.h"
 
@@ -94,7 +95,7 @@ RecordValue ProbeName(ProbeKind probe)
     return {};
 }
 
-const std::array<RecordField, 26> Fields = {{
+const std::array<RecordField, 27> Fields = {{
     {"target", [](const RecordSource& s) { return Text(s.given); }},
     {"address", [](const RecordSource& s) { return TextOrNothing(s.result.addressText); }},
     {"port", [](const RecordSource& s) { return RecordValue(int64_t{s.result.target.port}); }},
@@ -136,6 +137,7 @@ const std::array<RecordField, 26> Fields = {{
          return s.result.trust ? TextOrNothing(s.result.trust->trustError) : RecordValue();
      }},
     {"name_match", [](const RecordSource& s) { return TrustFact(s, [](const auto& t) { return t.nameMatch; }); }},
+    {"starttls", [](const RecordSource& s) { return s.result.starttls ? Text(s.result.starttls->name) : RecordValue(); }},
 }};
 
 } // namespace

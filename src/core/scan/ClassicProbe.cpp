@@ -1,5 +1,6 @@
 #include "scan/ClassicProbe.h"
 
+#include "scan/HelloExchange.h"
 #include "scan/ProbeSocket.h"
 #include "tls/ClassicChainReader.h"
 #include "tls/ClassicHello.h"
@@ -44,15 +45,13 @@ ProbeOutcome ClassicProbe(const ScanTarget& target, std::chrono::milliseconds ti
     ProbeSocket socket(wake);
     std::array<uint8_t, ClassicReplyCapacity> reply;
     size_t received = 0;
-    int status = socket.Connect(target, deadline);
-    if (status == ProbeOk)
-        status = socket.SendAll(ClassicHello, deadline);
-    if (status == ProbeOk)
-        status = socket.Receive(reply, received, deadline);
+    const Preamble* preamble = nullptr;
+    const int status = ExchangeHello(socket, target, ClassicHello, reply, received, deadline, preamble);
     if (status != ProbeOk)
-        return ProbeOutcome::Failed(status);
+        return ProbeOutcome::Failed(status, preamble);
 
     ProbeOutcome outcome;
+    outcome.preamble = preamble;
     outcome.TakeServerHello(ReadClassicServerHello(reply.data(), received));
     const CertificateLocation location = LocateClassicCertificate(reply.data(), received, ProbeCertificateCapacity);
     outcome.status = location.status;

@@ -13,5 +13,6 @@ class WakeEvent;
 // receive, bounded by timeout again, and the leaf alone decides the code. The
 // certificates behind a whole leaf are read on, under a further timeout, and
 // kept as far as they arrived. Signalling wake ends any wait with ProbeStopped.
-// The certificates are those of the reply as it arrived, undecoded.
+// The certificates are those of the reply as it arrived, undecoded. The
+// target's STARTTLS preamble, if any, runs first under the same deadline.
 ProbeOutcome ClassicProbe(const ScanTarget& target, std::chrono::milliseconds timeout, const WakeEvent& wake);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/IpAddress.h"
+#include "scan/StartTlsChoice.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@ struct ScanTarget {
     IpAddress address;
     int port = 443;         // as read from the port text; not range-checked
     std::string serverName; // the trimmed host text when it was looked up as a name, else empty
+    StartTlsChoice starttls; // how the connection reaches TLS
 };
 
 enum class HostTextError { None, Empty, InvalidAddress, LookupFailed };

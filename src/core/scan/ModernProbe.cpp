@@ -1,5 +1,6 @@
 #include "scan/ModernProbe.h"
 
+#include "scan/HelloExchange.h"
 #include "scan/ProbeSocket.h"
 #include "tls/ModernReplyReader.h"
 
@@ -10,19 +11,18 @@ namespace {
 // ReceiveChunk is the size of one receive; the reader joins what it needs.
 constexpr size_t ReceiveChunk = 16384;
 
-// Converse sends the hello and reads the reply until the reader has the
-// certificates or the conversation ends; returns ProbeOk or the ending code. Once
-// the leaf is whole, a reply that ends or stalls before the rest of the chain
-// still counts, with the certificates that arrived, as the leaf alone did before.
-int Converse(ProbeSocket& socket, ModernReplyReader& reader, Deadline deadline)
+// Converse connects, sends the hello after the target's preamble and reads
+// the reply until the reader has the certificates or the conversation ends;
+// returns ProbeOk or the ending code. Once the leaf is whole, a reply that ends
+// or stalls before the rest of the chain still counts, with the certificates
+// that arrived, as the leaf alone did before.
+int Converse(ProbeSocket& socket, const ScanTarget& target, ModernReplyReader& reader, Deadline deadline,
+             const Preamble*& preamble)
 {
-    int status = socket.SendAll(reader.FirstRecord(), deadline);
     std::array<uint8_t, ReceiveChunk> chunk;
+    size_t received = 0;
+    int status = ExchangeHello(socket, target, reader.FirstRecord(), chunk, received, deadline, preamble);
     while (status == ProbeOk) {
-        size_t received = 0;
-        status = socket.Receive(chunk, received, deadline);
-        if (status != ProbeOk)
-            return status == ProbeStopped || reader.Chain().empty() ? status : ProbeOk;
         const ReplyStep step = received == 0 ? reader.PeerClosed() : reader.Feed({chunk.data(), received});
         switch (step.kind) {
         case ReplyStep::Certificate:
@@ -35,6 +35,11 @@ int Converse(ProbeSocket& socket, ModernReplyReader& reader, Deadline deadline)
         case ReplyStep::NeedMore:
             break;
         }
+        if (status != ProbeOk)
+            break;
+        status = socket.Receive(chunk, received, deadline);
+        if (status != ProbeOk)
+            return status == ProbeStopped || reader.Chain().empty() ? status : ProbeOk;
     }
     return status;
 }
@@ -52,13 +57,12 @@ ProbeOutcome Attempt(const ScanTarget& target, HelloKind kind, Deadline deadline
     }
     ModernReplyReader reader(std::move(hello), ProbeCertificateCapacity);
     ProbeSocket socket(wake);
-    int status = socket.Connect(target, deadline);
-    if (status == ProbeOk)
-        status = Converse(socket, reader, deadline);
+    const Preamble* preamble = nullptr;
+    const int status = Converse(socket, target, reader, deadline, preamble);
     // A reset (4), a close before any byte (5) or an alert as the first record (6).
     turnedAway = (status == ProbeReceiveFailed || status == ProbeReplyTooShort || status == ProbeNotServerHello) &&
                  reader.TurnedAway();
-    ProbeOutcome outcome = ProbeOutcome::Failed(status);
+    ProbeOutcome outcome = ProbeOutcome::Failed(status, preamble);
     outcome.TakeServerHello(reader.ChosenHello());
     if (status == ProbeOk)
         outcome.chain = reader.Chain();

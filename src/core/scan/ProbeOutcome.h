@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+struct Preamble;
+
 // The largest leaf certificate either probe takes.
 inline constexpr size_t ProbeCertificateCapacity = 10240;
 
@@ -20,9 +22,10 @@ struct ProbeOutcome {
     CertificateChain chain;
     std::optional<uint16_t> protocolVersion;
     std::optional<uint16_t> cipherSuite;
+    const Preamble* preamble = nullptr; // the plain-text preamble that ran before TLS, if any
 
     // Failed is an outcome that ends with code and no certificate.
-    static ProbeOutcome Failed(int code) { return {code, {}, {}, {}}; }
+    static ProbeOutcome Failed(int code, const Preamble* preamble = nullptr) { return {code, {}, {}, {}, preamble}; }
     // TakeServerHello records the version and suite of a ServerHello, when one was read.
     void TakeServerHello(const std::optional<ServerHello>& hello)
     {

@@ -27,6 +27,12 @@ const char* ProbeStatusText(int code)
         return "Error: Internal error has occured";
     case ProbeStopped:
         return "Scan stopped";
+    case ProbeStartTlsRefused:
+        return "Server refused STARTTLS";
+    case ProbeStartTlsNotOffered:
+        return "Server does not offer STARTTLS";
+    case ProbeStartTlsUnexpected:
+        return "Unexpected reply to STARTTLS";
     default:
         return "Error: Unknown error has occured while attempting SSL connection";
     }

@@ -17,7 +17,10 @@ enum ProbeStatus {
     ProbeTimedOutReceive = 11,
     ProbeInternalError = 12, // the modern hello's random bytes or key shares could not be made
     ProbeCertificateIncomplete = 14,
-    ProbeStopped = 15 // a stop request woke the probe
+    ProbeStopped = 15, // a stop request woke the probe
+    ProbeStartTlsRefused = 16,    // the server turned the switch to TLS down
+    ProbeStartTlsNotOffered = 17, // the server does not offer the switch to TLS
+    ProbeStartTlsUnexpected = 18  // a reply of the preamble could not be read
 };
 
 // ProbeStatusText returns the row's status text for a failed probe, or nullptr

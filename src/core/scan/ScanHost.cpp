@@ -72,6 +72,7 @@ ScanResult ScanHost(const ScanTarget& target, const ScanOptions& options, const 
     result.status = outcome.status;
     result.protocolVersion = outcome.protocolVersion;
     result.cipherSuite = outcome.cipherSuite;
+    result.starttls = outcome.preamble;
     if (outcome.status == ProbeOk) {
         result.probe = reader;
         result.certificate = outcome.chain.front();

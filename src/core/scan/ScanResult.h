@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct Preamble;
+
 // Which probe read the certificate.
 enum class ProbeKind { None, Classic, Modern };
 
@@ -28,5 +30,6 @@ struct ScanResult {
     ProbeKind probe = ProbeKind::None;      // which probe read the certificate, None when none did
     std::optional<uint16_t> protocolVersion; // as the ServerHello chose it, when known
     std::optional<uint16_t> cipherSuite;
+    const Preamble* starttls = nullptr;     // the preamble that ran before TLS; nullptr: TLS from the start
     std::chrono::milliseconds elapsed{0};   // wall time of the scan
 };

@@ -1,6 +1,10 @@
 #include "scan/TargetText.h"
 
+#include "scan/Preamble.h"
+
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <climits>
 #include <utility>
 
@@ -66,6 +70,7 @@ TargetBlock AddressBlock(const IpAddress& address, int port, const TargetDefault
     block.first.address = address;
     block.first.port = port;
     block.first.serverName = defaults.serverName;
+    block.first.starttls = defaults.starttls;
     block.count = count;
     return block;
 }
@@ -174,6 +179,66 @@ std::optional<TargetBlock> ReadBareIpv6(const std::string& text, const TargetDef
     return Refuse(message, "the text is not a valid IPv6 address");
 }
 
+// Schemes of servers that speak TLS from the first byte, with their ports.
+struct ImplicitTlsScheme {
+    std::string_view name;
+    int port;
+};
+constexpr std::array<ImplicitTlsScheme, 6> ImplicitTlsSchemes = {{
+    {"https", 443}, {"smtps", 465}, {"imaps", 993}, {"pop3s", 995}, {"ldaps", 636}, {"ftps", 990}}};
+
+// SchemeDefaults applies a URL scheme to defaults: a STARTTLS protocol names its
+// preamble and first port, an implicit-TLS scheme its port and no preamble.
+bool SchemeDefaults(std::string_view scheme, TargetDefaults& defaults)
+{
+    if (const Preamble* protocol = PreambleNamed(scheme)) {
+        defaults.port = protocol->ports.front();
+        defaults.starttls = {StartTlsChoice::Protocol, protocol};
+        return true;
+    }
+    for (const ImplicitTlsScheme& known : ImplicitTlsSchemes) {
+        if (known.name == scheme) {
+            defaults.port = known.port;
+            defaults.starttls = {StartTlsChoice::None, nullptr};
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<TargetBlock> ReadPlainTarget(const std::string& target, const TargetDefaults& defaults,
+                                           std::string& message)
+{
+    if (target.empty())
+        return Refuse(message, HostTextErrorMessage(HostTextError::Empty));
+    if (target.front() == '[')
+        return ReadBracketed(target, defaults, message);
+    const size_t colons = static_cast<size_t>(std::count(target.begin(), target.end(), ':'));
+    if (colons >= 2)
+        return ReadBareIpv6(target, defaults, message);
+    if (colons == 0)
+        return ReadHost(target, defaults.port, defaults, message);
+    const size_t colon = target.find(':');
+    const std::optional<int> port = ReadTargetPort(TrimBlanks(target.substr(colon + 1)), message);
+    if (!port)
+        return std::nullopt;
+    return ReadHost(target.substr(0, colon), *port, defaults, message);
+}
+
+// ReadUrl reads SCHEME://TARGET[/PATH].
+std::optional<TargetBlock> ReadUrl(const std::string& text, size_t separator, TargetDefaults defaults,
+                                   std::string& message)
+{
+    std::string scheme = text.substr(0, separator);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!SchemeDefaults(scheme, defaults))
+        return Refuse(message, "unknown scheme " + scheme + "://; known are https, smtps, imaps, pop3s, ldaps, ftps"
+                                   " and the --starttls protocols");
+    const std::string rest = text.substr(separator + 3);
+    return ReadPlainTarget(TrimBlanks(rest.substr(0, rest.find('/'))), defaults, message);
+}
+
 } // namespace
 
 ScanTarget TargetBlock::At(uint32_t index) const
@@ -189,18 +254,8 @@ std::optional<TargetBlock> ReadTargetText(const std::string& text, const TargetD
                                           std::string& message)
 {
     const std::string target = TrimBlanks(text);
-    if (target.empty())
-        return Refuse(message, HostTextErrorMessage(HostTextError::Empty));
-    if (target.front() == '[')
-        return ReadBracketed(target, defaults, message);
-    const size_t colons = static_cast<size_t>(std::count(target.begin(), target.end(), ':'));
-    if (colons >= 2)
-        return ReadBareIpv6(target, defaults, message);
-    if (colons == 0)
-        return ReadHost(target, defaults.port, defaults, message);
-    const size_t colon = target.find(':');
-    const std::optional<int> port = ReadTargetPort(TrimBlanks(target.substr(colon + 1)), message);
-    if (!port)
-        return std::nullopt;
-    return ReadHost(target.substr(0, colon), *port, defaults, message);
+    const size_t separator = target.find("://");
+    if (separator != std::string::npos)
+        return ReadUrl(target, separator, defaults, message);
+    return ReadPlainTarget(target, defaults, message);
 }

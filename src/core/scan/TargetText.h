@@ -11,6 +11,7 @@
 struct TargetDefaults {
     int port = 443;
     std::string serverName; // empty: none
+    StartTlsChoice starttls; // of targets that name no scheme
 };
 
 // TargetBlock is what one target text names: one address and port, or a run of
@@ -24,7 +25,10 @@ struct TargetBlock {
 };
 
 // ReadTargetText reads one target text: HOST_TEXT under the host rules, HOST:PORT,
-// [IPV6]:PORT, a bare IPv6 literal, A.B.C.D/N (N from 16 to 32) or A.B.C.D-E.
+// [IPV6]:PORT, a bare IPv6 literal, A.B.C.D/N (N from 16 to 32) or A.B.C.D-E,
+// each optionally as a URL, SCHEME://TARGET[/PATH], whose scheme (a STARTTLS
+// protocol such as smtp, or https, smtps, imaps, pop3s, ldaps, ftps for TLS from
+// the start) gives the default port and the StartTlsChoice; the path is ignored.
 // Names are looked up here. On refusal it stores the message that names the fault.
 std::optional<TargetBlock> ReadTargetText(const std::string& text, const TargetDefaults& defaults,
                                           std::string& message);

@@ -1,5 +1,6 @@
 #include "report/ResultLineWriter.h"
 
+#include "scan/Preamble.h"
 #include "scan/ProbeStatus.h"
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
@@ -27,7 +28,7 @@ const std::vector<std::string> FieldNames = {
     "expiry_date", "status",     "status_code", "not_before", "not_after", "days_left",
     "protocol",    "probe",      "sha256",    "elapsed_ms",  "issuer",   "serial",
     "sans",        "key",        "signature_algorithm", "sha1", "chain",    "trusted",
-    "trust_error", "name_match"};
+    "trust_error", "name_match", "starttls"};
 
 // The SHA-1 of "abc".
 constexpr const char* AbcSha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
@@ -218,6 +219,7 @@ TEST(JsonLineWriter, WritesEveryFieldInOrder)
         {"trusted", nullptr},
         {"trust_error", nullptr},
         {"name_match", nullptr},
+        {"starttls", nullptr},
     };
     EXPECT_EQ(line, expected) << line.dump();
 }
@@ -233,7 +235,8 @@ TEST(JsonLineWriter, AFailedScanHasNullsWhereItKnowsNothing)
     EXPECT_EQ(line["elapsed_ms"], 4);
     for (const char* name : {"server_name", "subject", "issue_date", "expiry_date", "not_before", "not_after",
                              "days_left", "protocol", "probe", "sha256", "issuer", "serial", "sans", "key",
-                             "signature_algorithm", "sha1", "chain", "trusted", "trust_error", "name_match"}) {
+                             "signature_algorithm", "sha1", "chain", "trusted", "trust_error", "name_match",
+                             "starttls"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(line.at(name).is_null());
     }
@@ -242,6 +245,22 @@ TEST(JsonLineWriter, AFailedScanHasNullsWhereItKnowsNothing)
 // days_left counts whole days to not_after rounded down, so it is negative
 // from the first second past expiry; a certificate that begins in the future
 // has its own status.
+// A row names the STARTTLS protocol its scan spoke, whether or not the switch to TLS worked.
+TEST(ResultLineWriter, NamesTheStartTlsProtocol)
+{
+    ScanResult refused = RefusedResult();
+    refused.status = ProbeStartTlsRefused;
+    refused.statusText = ProbeStatusText(ProbeStartTlsRefused);
+    refused.starttls = PreambleNamed("smtp");
+    const nlohmann::json line = JsonLine("smtp://127.0.0.1:9", refused);
+    EXPECT_EQ(line["starttls"], "smtp");
+    EXPECT_EQ(line["status"], "Server refused STARTTLS");
+    EXPECT_EQ(line["status_code"], ProbeStartTlsRefused);
+    const std::vector<std::vector<std::string>> records = ReadCsv(Written(LineFormat::Csv, {{"x", refused}}));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].back(), "smtp");
+}
+
 TEST(JsonLineWriter, DaysLeftAndStatusFollowTheValidityPeriod)
 {
     struct Case {
@@ -298,11 +317,11 @@ TEST(CsvLineWriter, HeaderThenOneRecordPerResult)
                                                     "01/15/2024", "12/15/2026", "This SSL certificate is VALID",
                                                     std::to_string(ProbeOk), "2024-01-15T08:00:00Z",
                                                     "2026-12-15T08:00:00Z", "561", "TLS 1.3", "modern", AbcSha256,
-                                                    "123", "", "", "", "", "", AbcSha1, "", "", "", ""}));
+                                                    "123", "", "", "", "", "", AbcSha1, "", "", "", "", ""}));
     EXPECT_EQ(records[2], (std::vector<std::string>{"127.0.0.1:9", "127.0.0.1", "9", "", "", "", "",
                                                     ProbeStatusText(ProbeConnectFailed),
                                                     std::to_string(ProbeConnectFailed), "", "", "", "", "", "", "4",
-                                                    "", "", "", "", "", "", "", "", "", ""}));
+                                                    "", "", "", "", "", "", "", "", "", "", ""}));
 }
 
 TEST(CsvLineWriter, HostileNamesParseBack)

@@ -50,7 +50,7 @@ TEST(TargetSource, ReadsTextsAndFilesInOrderSkippingCommentsAndBlankLines)
                          {TargetInput::File, missing},
                          {TargetInput::Text, "192.0.2.9-8"},
                          {TargetInput::Text, "127.0.0.3"}},
-                        {636, "sni.test"}, handed.Refused(), noInput);
+                        {636, "sni.test", {}}, handed.Refused(), noInput);
     handed.Drain(source);
     const std::vector<std::string> expected = {
         "localhost -> 127.0.0.1:636 localhost",

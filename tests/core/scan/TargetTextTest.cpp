@@ -1,11 +1,13 @@
 #include "scan/TargetText.h"
 
+#include "scan/Preamble.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const TargetDefaults Plain{443, ""};
-const TargetDefaults WithServerName{8443, "sni.test"};
+const TargetDefaults Plain{443, "", {}};
+const TargetDefaults WithServerName{8443, "sni.test", {}};
 
 } // namespace
 
@@ -108,11 +110,62 @@ TEST(TargetText, EachBadFormIsRefusedWithItsFault)
         {"[::1", "the [ of an IPv6 address needs its ], as in [::1]:443"},
         {"[127.0.0.1]:443", "the text in brackets is not an IPv6 address"},
         {"[::1]443", "only :PORT may follow the ] of an IPv6 address, as in [::1]:443"},
+        {"gopher://127.0.0.1", "unknown scheme gopher://; known are https, smtps, imaps, pop3s, ldaps, ftps and the "
+                               "--starttls protocols"},
+        {"smtp://", empty},
+        {"smtp:///path", empty},
+        {"imap://127.0.0.1:0", "port 0 is outside 1 to 65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string message;
         EXPECT_FALSE(ReadTargetText(c.text, Plain, message).has_value());
         EXPECT_EQ(message, c.message);
+    }
+}
+
+// A URL's scheme gives the protocol and the default port; a target without one
+// takes both from the defaults.
+TEST(TargetText, UrlSchemesNameTheProtocolAndItsPort)
+{
+    const TargetDefaults startTlsSmtp{2525, "", {StartTlsChoice::Protocol, PreambleNamed("smtp")}};
+    struct Case {
+        const char* text;
+        const TargetDefaults& defaults;
+        const char* address;
+        int port;
+        std::string starttls; // as StartTlsChoiceName gives it
+    };
+    const Case cases[] = {
+        {"smtp://127.0.0.1", Plain, "127.0.0.1", 25, "smtp"},
+        {"smtp://127.0.0.1:587", Plain, "127.0.0.1", 587, "smtp"},
+        {"SMTP://127.0.0.1", Plain, "127.0.0.1", 25, "smtp"},
+        {"imap://127.0.0.1", Plain, "127.0.0.1", 143, "imap"},
+        {"pop3://127.0.0.1", Plain, "127.0.0.1", 110, "pop3"},
+        {"ldap://[::1]", Plain, "::1", 389, "ldap"},
+        {"ldap://[::1]:3389/dc=example,dc=test", Plain, "::1", 3389, "ldap"},
+        {"ftp://127.0.0.1/pub/file.txt", Plain, "127.0.0.1", 21, "ftp"},
+        {"xmpp://localhost", Plain, "127.0.0.1", 5222, "xmpp"},
+        {"postgres://127.0.0.1", Plain, "127.0.0.1", 5432, "postgres"},
+        {"mysql://127.0.0.1", Plain, "127.0.0.1", 3306, "mysql"},
+        {"rdp://127.0.0.1", Plain, "127.0.0.1", 3389, "rdp"},
+        {"lmtp://127.0.0.1", Plain, "127.0.0.1", 24, "lmtp"},
+        {"xmpp-server://127.0.0.1", Plain, "127.0.0.1", 5269, "xmpp-server"},
+        {" https://127.0.0.1:8443/index.html ", Plain, "127.0.0.1", 8443, "none"},
+        {"https://127.0.0.1", startTlsSmtp, "127.0.0.1", 443, "none"},
+        {"imaps://127.0.0.1", Plain, "127.0.0.1", 993, "none"},
+        {"ldaps://127.0.0.1", Plain, "127.0.0.1", 636, "none"},
+        {"127.0.0.1", Plain, "127.0.0.1", 443, "auto"},
+        {"127.0.0.1", startTlsSmtp, "127.0.0.1", 2525, "smtp"},
+        {"imap://127.0.0.1", startTlsSmtp, "127.0.0.1", 143, "imap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string message;
+        const std::optional<TargetBlock> block = ReadTargetText(c.text, c.defaults, message);
+        ASSERT_TRUE(block.has_value()) << message;
+        EXPECT_EQ(block->first.address.Text(), c.address);
+        EXPECT_EQ(block->first.port, c.port);
+        EXPECT_EQ(StartTlsChoiceName(block->first.starttls), c.starttls);
     }
 }
