@@ -25,9 +25,12 @@ void AwaitStop(const ScanStop& stop)
 
 std::string UrlText(const ListenAddress& listen, uint16_t port)
 {
-    const std::string host = listen.address.Family() == AddressFamily::IPv6 ? "[" + listen.address.Text() + "]"
-                                                                           : listen.address.Text();
-    return "http://" + host + ":" + std::to_string(port) + "/";
+    std::string url = "http://";
+    url += listen.address.HostText();
+    url += ':';
+    url += std::to_string(port);
+    url += '/';
+    return url;
 }
 
 } // namespace

@@ -65,3 +65,13 @@ bool IsIpv6AddressText(const std::string& text)
 {
     return IpAddress::ReadIpv6Text(text).has_value();
 }
+
+std::string IpAddress::HostText() const
+{
+    if (m_family == AddressFamily::IPv4)
+        return Text();
+    std::string text(1, '[');
+    text += Text();
+    text += ']';
+    return text;
+}

@@ -28,6 +28,8 @@ public:
 
     // Text is "%d.%d.%d.%d" for IPv4 and the compressed form of RFC 5952 for IPv6.
     std::string Text() const;
+    // HostText is Text in brackets for IPv6, as host:port texts and URLs write it.
+    std::string HostText() const;
     // SocketAddress fills address with this address and port for connect or
     // bind and returns its length.
     socklen_t SocketAddress(uint16_t port, sockaddr_storage& address) const;

@@ -46,13 +46,7 @@ std::string ConnectionText(const ScanResult& result)
 
 std::string TargetText(const ScanTarget& target)
 {
-    const bool bracketed = target.serverName.empty() && target.address.Family() == AddressFamily::IPv6;
-    std::string text;
-    if (bracketed)
-        text += '[';
-    text += target.serverName.empty() ? target.address.Text() : target.serverName;
-    if (bracketed)
-        text += ']';
+    std::string text = target.serverName.empty() ? target.address.HostText() : target.serverName;
     text += ':';
     text += std::to_string(target.port);
     return text;

@@ -25,11 +25,13 @@
 #include "main/ResultsListClicks.h"
 #include "main/ResultsListKeys.h"
 #include "main/ListFileDrop.h"
+#include "main/ProtocolList.h"
 #include "main/ResultsListSetup.h"
 #include "scan/ScanResult.h"
 
 #include "BuildSettings.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -145,10 +147,14 @@ void CMirelundDlg::CreateControls()
     PlaceRightAlignedLabel(this, "serviceTypeCaption", {90, 107, 60, 8}, "SSL Service Type:");
     m_httpsRadio = Place<QRadioButton>(this, "m_httpsRadio", {167, 108, 32, 8}, "HTTPS");
     m_ldapsRadio = Place<QRadioButton>(this, "m_ldapsRadio", {211, 108, 32, 8}, "LDAPS");
+    m_otherRadio = Place<QRadioButton>(this, "m_otherRadio", {255, 108, 32, 8}, "Other:");
+    m_protocolList = Place<QComboBox>(this, "m_protocolList", {292, 105, 72, 13});
+    FillProtocolList(m_protocolList);
     // The radio mark of this style is wider than the layout allowed for; there is
     // room to their right, so they grow rather than cut their texts.
     GrowToText(m_httpsRadio);
     GrowToText(m_ldapsRadio);
+    GrowToText(m_otherRadio);
     m_helpLink = PlaceLink(this, "m_helpLink", {388, 51, 47, 9}, "Show Help");
     m_aboutLink = PlaceLink(this, "m_aboutLink", {440, 51, 23, 9}, "About");
     // Right of the badge and its ribbons, under the banner's subtitle.
@@ -178,6 +184,8 @@ void CMirelundDlg::CreateControls()
     connect(m_startButton, &QPushButton::clicked, this, &CMirelundDlg::OnStartScan);
     connect(m_httpsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnHttpsClicked);
     connect(m_ldapsRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnLdapsClicked);
+    connect(m_otherRadio, &QRadioButton::clicked, this, &CMirelundDlg::OnOtherChosen);
+    connect(m_protocolList, &QComboBox::activated, this, &CMirelundDlg::OnOtherChosen);
     connect(m_aboutLink, &CStaticHyperLink::activated, this, &CMirelundDlg::OnShowAbout);
 
     m_resultsTable.emplace(m_resultsList, m_uiGate);
@@ -271,11 +279,31 @@ void CMirelundDlg::LoadSettings()
         m_httpsRadio->setChecked(*stored.https);
         m_ldapsRadio->setChecked(!*stored.https);
     }
+    if (stored.startTls && SelectProtocolNamed(m_protocolList, *stored.startTls)) {
+        m_otherRadio->setChecked(true);
+    }
 }
 
 void CMirelundDlg::SaveSettings()
 {
-    WriteStoredSettings(m_hostEdit->text(), m_portEdit->text(), m_httpsRadio->isChecked());
+    WriteStoredSettings(m_hostEdit->text(), m_portEdit->text(), m_httpsRadio->isChecked(),
+                        m_otherRadio->isChecked() ? m_protocolList->currentData().toString() : QString());
+}
+
+TargetDefaults CMirelundDlg::TargetDefaultsFor(int port) const
+{
+    TargetDefaults defaults;
+    defaults.port = port;
+    // HTTPS and LDAPS leave it to the port; "Other" names the protocol.
+    if (m_otherRadio->isChecked())
+        defaults.starttls = SelectedProtocol(m_protocolList);
+    return defaults;
+}
+
+void CMirelundDlg::OnOtherChosen()
+{
+    m_otherRadio->setChecked(true);
+    m_portEdit->setText(QString::number(SelectedProtocolPort(m_protocolList)));
 }
 
 void CMirelundDlg::OnHttpsClicked()
@@ -302,7 +330,7 @@ void CMirelundDlg::OnStartScan()
     // them, as the one host of old was checked before its port.
     std::string message;
     std::optional<std::vector<TargetBlock>> blocks = ReadTargetField(
-        m_hostEdit->text().toStdString(), {ReadPortText(m_portEdit->text().toStdString()), {}}, message);
+        m_hostEdit->text().toStdString(), TargetDefaultsFor(ReadPortText(m_portEdit->text().toStdString())), message);
     if (!blocks) {
         ShowErrorMessage(this, QString::fromStdString(message));
         return;
@@ -333,7 +361,7 @@ void CMirelundDlg::ScanTargetsFile(const QString& path)
         return;
     }
     file.close();
-    StartScanJob(FeedOfFile(QFile::encodeName(path).toStdString(), {*port, {}}), 0, {}, path);
+    StartScanJob(FeedOfFile(QFile::encodeName(path).toStdString(), TargetDefaultsFor(*port)), 0, {}, path);
 }
 
 void CMirelundDlg::OnScanFile()
@@ -409,8 +437,8 @@ void CMirelundDlg::ShowScanProgress(uint64_t total)
 
 void CMirelundDlg::EnterScanningState()
 {
-    m_httpsRadio->setEnabled(false);
-    m_ldapsRadio->setEnabled(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_httpsRadio, m_ldapsRadio, m_otherRadio, m_protocolList})
+        control->setEnabled(false);
     m_clearButton->setEnabled(false);
     m_viewCertButton->setEnabled(false);
     m_reportButton->setEnabled(false);
@@ -422,8 +450,8 @@ void CMirelundDlg::EnterScanningState()
 
 void CMirelundDlg::LeaveScanningState()
 {
-    m_httpsRadio->setEnabled(true);
-    m_ldapsRadio->setEnabled(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_httpsRadio, m_ldapsRadio, m_otherRadio, m_protocolList})
+        control->setEnabled(true);
     if (m_resultsList->topLevelItemCount() > 0) {
         m_clearButton->setEnabled(true);
         m_reportButton->setEnabled(true);

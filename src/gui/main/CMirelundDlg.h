@@ -19,6 +19,7 @@ class ListFileDrop;
 class QAction;
 class CStaticHyperLink;
 class CxShadeButton;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -45,6 +46,8 @@ public:
     void OnHttpsClicked();
     // OnLdapsClicked puts the LDAPS port into the port field.
     void OnLdapsClicked();
+    // OnOtherChosen selects "Other" and puts the chosen protocol's port into the port field.
+    void OnOtherChosen();
     // LoadSettings copies the stored host, port and service type into the controls.
     void LoadSettings();
     // SaveSettings stores the host and port texts and the service type.
@@ -111,6 +114,9 @@ private:
     void StartViewCertificateThread();
     void ShowScanProgress(uint64_t total);
     void RestoreWindowLayout();
+    // TargetDefaultsFor gives what targets that name no port or protocol get: port,
+    // and the protocol of the service type.
+    TargetDefaults TargetDefaultsFor(int port) const;
     bool SelectedRowHasCertificate() const;
     void StartScanJob(TargetFeed feed, uint64_t total, std::vector<int> rescanRows, const QString& sourceName);
 
@@ -129,6 +135,8 @@ private:
     QLineEdit* m_hostEdit = nullptr;
     QRadioButton* m_httpsRadio = nullptr;
     QRadioButton* m_ldapsRadio = nullptr;
+    QRadioButton* m_otherRadio = nullptr;
+    QComboBox* m_protocolList = nullptr;
     CStaticHyperLink* m_helpLink = nullptr;
     CStaticHyperLink* m_aboutLink = nullptr;
     CStaticHyperLink* m_versionLink = nullptr;

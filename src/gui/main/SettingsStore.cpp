@@ -7,6 +7,7 @@ namespace {
 const char* const ServerAddressName = "ServerAddress";
 const char* const PortName = "Port";
 const char* const HttpsName = "HTTPS";
+const char* const StartTlsName = "StartTls";
 const char* const ScanJobsName = "ScanJobs";
 const char* const ReportFolderName = "ReportFolder";
 const char* const WindowGeometryName = "WindowGeometry";
@@ -69,6 +70,7 @@ StoredSettings ReadStoredSettings()
         const qlonglong number = https.toLongLong(&isNumber);
         settings.https = isNumber && number == 1;
     }
+    settings.startTls = ReadText(store, StartTlsName);
     return settings;
 }
 
@@ -80,7 +82,7 @@ unsigned ReadScanJobs()
     return isNumber && jobs > 0 ? jobs : DefaultScanJobs;
 }
 
-void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https)
+void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https, const QString& startTls)
 {
     QSettings store = OpenStore();
     if (!store.isWritable()) {
@@ -89,6 +91,10 @@ void WriteStoredSettings(const QString& serverAddress, const QString& port, bool
     store.setValue(ServerAddressName, CutToSaveLimit(serverAddress));
     store.setValue(PortName, CutToSaveLimit(port));
     store.setValue(HttpsName, https ? 1 : 0);
+    if (startTls.isEmpty())
+        store.remove(StartTlsName);
+    else
+        store.setValue(StartTlsName, startTls);
 }
 
 QString ReadReportFolder()

@@ -7,12 +7,14 @@
 #include <optional>
 
 // The last scan target, as kept between runs under QSettings("Orvenhale", "Vantorel"):
-// "ServerAddress" and "Port" as texts, "HTTPS" as a number. A value that is missing
-// or unusable is left empty, and its control keeps its start-up default.
+// "ServerAddress" and "Port" as texts, "HTTPS" as a number, and "StartTls", the
+// protocol chosen under "Other" (absent for HTTPS and LDAPS). A value that is
+// missing or unusable is left empty, and its control keeps its start-up default.
 struct StoredSettings {
     std::optional<QString> serverAddress;
     std::optional<QString> port;
     std::optional<bool> https;
+    std::optional<QString> startTls;
 };
 
 // ReadStoredSettings returns the stored values; a text over 1024 bytes is not
@@ -22,8 +24,9 @@ StoredSettings ReadStoredSettings();
 // "ScanJobs" when it is a number from 1 up, else 64.
 unsigned ReadScanJobs();
 // WriteStoredSettings stores the host and port texts, each cut to 1023 bytes, and
-// the service type; failures are silent.
-void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https);
+// the service type: HTTPS or not, and the protocol under "Other" (empty for none);
+// failures are silent.
+void WriteStoredSettings(const QString& serverAddress, const QString& port, bool https, const QString& startTls);
 
 // ReadReportFolder returns the folder of the last report written, empty when none.
 QString ReadReportFolder();

@@ -1,13 +1,25 @@
 #include "support/MainDialogFixture.h"
 
 #include "main/CMirelundDlg.h"
+#include "main/RowOutcome.h"
 #include "support/FakeServer.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/TestFiles.h"
+#include "support/TestPki.h"
 #include "support/TestCertificate.h"
 #include "support/TlsPeer.h"
 #include "support/WindowAnswerer.h"
 #include "support/PropertyOf.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,10 +52,16 @@ private slots:
     void controlsAreLockedDuringTheScanAndUnlockedAfter();
     void viewCertShowsTheScannedCertificate();
     void batchGivesOneRowPerTargetInTargetOrder();
+    void fileOfTargetsGivesOneRowPerTargetWithItsOutcome_data();
+    void fileOfTargetsGivesOneRowPerTargetWithItsOutcome();
+    void rescanScansTheSelectedRowsAgainInTheirRows();
 
 private:
     // Presses Enter in the host field and waits until the scan has ended.
     void ScanWithEnter();
+    // Scans a file of targets from the list's menu or by a drop onto the list,
+    // and waits until the scan has ended.
+    void ScanFile(const QString& path, bool dropped);
 
     std::unique_ptr<TlsPeer> m_peer;
 };
@@ -209,6 +227,152 @@ void ScanCommandTest::batchGivesOneRowPerTargetInTargetOrder()
     QCOMPARE(progress->value(), 5);
     QVERIFY(progress->isHidden());
     QVERIFY(Find<QWidget>("m_enterpriseLink")->isVisible());
+}
+
+void ScanCommandTest::ScanFile(const QString& path, bool dropped)
+{
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
+    if (dropped) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = list->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        // The file dialog, once open, is answered as a user would: the file named, then Open.
+        WindowAnswerer dialogs(WindowAnswerer::ModalWindow, [&path](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog != nullptr);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        WindowAnswerer menus(WindowAnswerer::PopupMenu, [](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Scan Targets from File...")
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        ClickList(list, Qt::RightButton, BelowTheRows(list));
+        QCOMPARE(menus.Answered(), 1);
+        QCOMPARE(dialogs.Answered(), 1);
+    }
+    QVERIFY(PropertyOf<bool>(&Dialog(), "scanning"));
+    QTRY_VERIFY_WITH_TIMEOUT(scanning.count() >= 2, ScanLimitMs);
+}
+
+void ScanCommandTest::fileOfTargetsGivesOneRowPerTargetWithItsOutcome_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("from the list's menu") << false;
+    QTest::newRow("dropped onto the list") << true;
+}
+
+// One peer per outcome: a chain the system trusts naming 127.0.0.1, a certificate
+// of no known issuer, an expired one and no server at all; the file also names a
+// range and a line that is no target, which is told after the scan.
+void ScanCommandTest::fileOfTargetsGivesOneRowPerTargetWithItsOutcome()
+{
+    QFETCH(bool, dropped);
+    QVERIFY(QDir().mkpath(FilePath("pki")));
+    TestPki pki(FilePath("pki/").toStdString());
+    QVERIFY(pki.IsReady());
+    CertificateRequest expired;
+    expired.subject = {{"CN", "Expired Test Server"}};
+    expired.notBefore = UtcTime(2019, 1, 1);
+    expired.notAfter = UtcTime(2021, 1, 1);
+    TestCertificate::Make(expired).WritePemFiles(FilePath("expired.pem").toStdString(),
+                                                 FilePath("expired.key").toStdString());
+    const auto trusted = OpensslServerOn("127.0.0.1:{port}", pki.Pem("near"), pki.Key("near"),
+                                         FilePath("near.log").toStdString());
+    const auto outdated = OpensslServerOn("127.0.0.1:{port}", FilePath("expired.pem").toStdString(),
+                                          FilePath("expired.key").toStdString(), FilePath("expired.log").toStdString());
+    QVERIFY(trusted->IsReady() && outdated->IsReady());
+    // The system's trust store, as the window reads it, is the test's root alone.
+    qputenv("SSL_CERT_FILE", QByteArray::fromStdString(pki.Pem("root")));
+    const auto restoreStore = qScopeGuard([] { qunsetenv("SSL_CERT_FILE"); });
+    const QString closedPort = QString::number(FreeLoopbackPort());
+    const QString file = FilePath("targets.txt");
+    WriteFileBytes(file.toStdString(), QString("# servers of the test\n"
+                                               "127.0.0.1:%1\n"
+                                               "127.0.0.1:%2\n\n"
+                                               "127.0.0.1:%3\n"
+                                               "127.0.0.1:%4\n"
+                                               "no target here!\n"
+                                               "127.0.0.2-3\n")
+                                           .arg(trusted->Port())
+                                           .arg(m_peer->Port())
+                                           .arg(outdated->Port())
+                                           .arg(closedPort)
+                                           .toStdString());
+    Find<QLineEdit>("m_portEdit")->setText(closedPort);
+    MessageBoxCatcher boxes;
+
+    ScanFile(file, dropped);
+
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    QCOMPARE(list->topLevelItemCount(), 6);
+    const QList<RowOutcome> outcomes = {RowOutcome::Trusted,       RowOutcome::Doubtful,      RowOutcome::OutOfDate,
+                                        RowOutcome::NoCertificate, RowOutcome::NoCertificate, RowOutcome::NoCertificate};
+    const QStringList addresses = {"127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.2", "127.0.0.3"};
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QCOMPARE(list->topLevelItem(row)->text(0), addresses[row]);
+        QCOMPARE(list->topLevelItem(row)->icon(0).pixmap(24).toImage(),
+                 OutcomeIcon(outcomes[row]).pixmap(24).toImage());
+    }
+    QCOMPARE(list->topLevelItem(0)->text(2), QString("near.test"));
+    QCOMPARE(list->topLevelItem(2)->text(5), QString("This SSL certificate is EXPIRED"));
+    QCOMPARE(boxes.Caught().size(), 1);
+    QVERIFY2(boxes.Caught()[0].text.contains("\"no target here!\""), qPrintable(boxes.Caught()[0].text));
+    QVERIFY(boxes.Caught()[0].text.contains(file));
+}
+
+void ScanCommandTest::rescanScansTheSelectedRowsAgainInTheirRows()
+{
+    auto peer = OpensslServerOn("127.0.0.1:{port}", FilePath("server.pem").toStdString(),
+                                FilePath("server.key").toStdString(), FilePath("rescan.log").toStdString());
+    QVERIFY(peer->IsReady());
+    const QString peerPort = QString::number(peer->Port());
+    Find<QLineEdit>("m_hostEdit")->setText(QString("127.0.0.1:%1 127.0.0.1:1 127.0.0.1:%1").arg(peerPort));
+    ScanWithEnter();
+    auto* list = Find<QTreeWidget>("m_resultsList");
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(RowTexts(list, 2).at(2), QString("Vantorel Test Server"));
+    const QStringList untouched = RowTexts(list, 1);
+    peer.reset();
+
+    list->topLevelItem(0)->setSelected(true);
+    list->topLevelItem(2)->setSelected(true);
+    WindowAnswerer menus(WindowAnswerer::PopupMenu, [](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Rescan")
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
+    // The press of the right button on a selected row keeps the selection.
+    ClickList(list, Qt::RightButton, RowCentre(list, 2));
+    QCOMPARE(menus.Answered(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(scanning.count() >= 2, ScanLimitMs);
+
+    QCOMPARE(list->topLevelItemCount(), 3);
+    const QStringList gone = {"127.0.0.1", peerPort, "", "", "", "No SSL service running on this host"};
+    QCOMPARE(RowTexts(list, 0), gone);
+    QCOMPARE(RowTexts(list, 2), gone);
+    QCOMPARE(RowTexts(list, 1), untouched);
+    QCOMPARE(list->topLevelItem(2)->icon(0).pixmap(24).toImage(),
+             OutcomeIcon(RowOutcome::NoCertificate).pixmap(24).toImage());
+    // Viewing a row shows what its last scan found: there is nothing to see now.
+    list->setCurrentItem(list->topLevelItem(2));
+    QVERIFY(!Find<QPushButton>("m_viewCertButton")->isEnabled());
 }
 
 QTEST_MAIN(ScanCommandTest)

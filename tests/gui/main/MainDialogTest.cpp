@@ -138,9 +138,9 @@ void MainDialogTest::controlsSitAtTheirPlaces()
 
 void MainDialogTest::tabOrderFollowsResourceOrderAndClicksReachEachControl()
 {
-    const QStringList expected = {"m_startButton", "m_hostEdit",       "m_resultsList", "m_httpsRadio",
-                                  "m_ldapsRadio",  "m_clearButton",    "m_viewCertButton",
-                                  "m_portEdit",    "m_reportButton"};
+    const QStringList expected = {"m_startButton", "m_hostEdit",     "m_resultsList",    "m_httpsRadio",
+                                  "m_ldapsRadio",  "m_otherRadio",   "m_protocolList",   "m_clearButton",
+                                  "m_viewCertButton", "m_portEdit",  "m_reportButton"};
     QStringList chain;
     QWidget* widget = Find<QWidget>("m_startButton");
     do {

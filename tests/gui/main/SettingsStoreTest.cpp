@@ -6,6 +6,7 @@
 
 #include "BuildSettings.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,7 @@ private slots:
     void openingTakesTheStoredValues();
     void scanStartStoresTheFieldsAsTyped_data();
     void scanStartStoresTheFieldsAsTyped();
+    void otherProtocolIsStoredBesideTheServiceType();
 
 private:
     DialogInputs Inputs() const
@@ -56,6 +58,8 @@ void SettingsStoreTest::openingTakesTheStoredValues_data()
                                             << false;
     QTest::newRow("HTTPS 2 is LDAPS") << QVariantMap{{"HTTPS", 2}} << defaultHost << "443" << false;
     QTest::newRow("HTTPS not a number is LDAPS") << QVariantMap{{"HTTPS", "yes"}} << defaultHost << "443" << false;
+    QTest::newRow("unknown protocol under Other ignored") << QVariantMap{{"HTTPS", 0}, {"StartTls", "smtq"}}
+                                                          << defaultHost << "443" << false;
     QTest::newRow("HTTPS 1 with LDAPS port") << QVariantMap{{"HTTPS", 1}, {"Port", "636"}} << defaultHost << "636"
                                              << true;
     QTest::newRow("blanks kept in host") << QVariantMap{{"ServerAddress", "  192.0.2.10 "}} << "  192.0.2.10 "
@@ -140,6 +144,41 @@ void SettingsStoreTest::scanStartStoresTheFieldsAsTyped()
     QCOMPARE(inputs.host->text(), storedHost);
     QCOMPARE(inputs.port->text(), portText);
     QCOMPARE(inputs.ldaps->isChecked(), ldaps);
+}
+
+// "Other" keeps its protocol in a value of its own; the values of old stay as they were.
+void SettingsStoreTest::otherProtocolIsStoredBesideTheServiceType()
+{
+    Open();
+    auto* other = Find<QRadioButton>("m_otherRadio");
+    auto* protocols = Find<QComboBox>("m_protocolList");
+    other->click();
+    protocols->setFocus();
+    // Down through the list until IMAP, as a user picks from it with the keys.
+    while (protocols->currentText() != "IMAP" && protocols->currentIndex() + 1 < protocols->count())
+        QTest::keyClick(protocols, Qt::Key_Down);
+    QCOMPARE(protocols->currentText(), QString("IMAP"));
+    QCOMPARE(Inputs().port->text(), QString("143"));
+    const QString closedPort = QString::number(FreeLoopbackPort());
+    Inputs().host->setText("127.0.0.1");
+    Inputs().port->setText(closedPort);
+    Find<QPushButton>("m_startButton")->click();
+    WaitForScanToEnd();
+    Close();
+    QCOMPARE(StoredSettingsNow(), QVariantMap({{"ServerAddress", "127.0.0.1"},
+                                               {"Port", closedPort},
+                                               {"HTTPS", 0},
+                                               {"StartTls", "imap"}}));
+
+    OpenAgain();
+    QVERIFY(Find<QRadioButton>("m_otherRadio")->isChecked());
+    QCOMPARE(Find<QComboBox>("m_protocolList")->currentText(), QString("IMAP"));
+    Inputs().https->click();
+    QCOMPARE(Inputs().port->text(), QString("443"));
+    Find<QPushButton>("m_startButton")->click();
+    WaitForScanToEnd();
+    Close();
+    QVERIFY(!StoredSettingsNow().contains("StartTls"));
 }
 
 QTEST_MAIN(SettingsStoreTest)
