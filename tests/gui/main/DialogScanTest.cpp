@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,6 +36,19 @@ namespace {
 // gnutls-serv with TLS 1.0 and the old RSA suites, which the classic hello offers.
 const char* const LegacyPriority = "NORMAL:+VERS-TLS1.0:+3DES-CBC:+ARCFOUR-128:+MD5:+RSA";
 const int ScanLimitMs = 30000;
+
+// PickMenuItem answers a pop-up menu by choosing its item of that text with the keys.
+std::function<void(QWidget*)> PickMenuItem(const QString& text)
+{
+    return [text](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+}
 
 }
 
@@ -251,14 +265,7 @@ void ScanCommandTest::ScanFile(const QString& path, bool dropped)
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        WindowAnswerer menus(WindowAnswerer::PopupMenu, [](QWidget* popup) {
-            auto* menu = qobject_cast<QMenu*>(popup);
-            for (QAction* action : menu->actions()) {
-                if (action->text() == "Scan Targets from File...")
-                    menu->setActiveAction(action);
-            }
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
+        WindowAnswerer menus(WindowAnswerer::PopupMenu, PickMenuItem("Scan Targets from File..."));
         ClickList(list, Qt::RightButton, BelowTheRows(list));
         QCOMPARE(menus.Answered(), 1);
         QCOMPARE(dialogs.Answered(), 1);
@@ -349,14 +356,7 @@ void ScanCommandTest::rescanScansTheSelectedRowsAgainInTheirRows()
 
     list->topLevelItem(0)->setSelected(true);
     list->topLevelItem(2)->setSelected(true);
-    WindowAnswerer menus(WindowAnswerer::PopupMenu, [](QWidget* popup) {
-        auto* menu = qobject_cast<QMenu*>(popup);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == "Rescan")
-                menu->setActiveAction(action);
-        }
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    WindowAnswerer menus(WindowAnswerer::PopupMenu, PickMenuItem("Rescan"));
     QSignalSpy scanning(&Dialog(), &CMirelundDlg::ScanningChanged);
     // The press of the right button on a selected row keeps the selection.
     ClickList(list, Qt::RightButton, RowCentre(list, 2));
