@@ -1,7 +1,7 @@
 #include "main/ScanThread.h"
 
 #include "main/CMirelundDlg.h"
-#include "main/UiThreadGate.h"
+#include "main/SlicedUiQueue.h"
 #include "report/ResultRow.h"
 #include "scan/BatchScan.h"
 #include "scan/TargetSource.h"
@@ -9,6 +9,25 @@
 #include <QProgressBar>
 
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// The scans of a batch, many threads busy with handshakes and certificates, would
+// otherwise keep the window's thread waiting for a processor. A thread's nice
+// value is its own on Linux, and the threads it starts take it over.
+constexpr int ScanNiceness = 10;
+
+void YieldToTheWindow()
+{
+    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, thread, getpriority(PRIO_PROCESS, thread) + ScanNiceness);
+}
+
+} // namespace
 
 TargetFeed FeedOfBlocks(std::vector<TargetBlock> blocks)
 {
@@ -59,6 +78,7 @@ TargetFeed FeedOfFile(const std::string& path, const TargetDefaults& defaults)
 
 void ScanThread(CMirelundDlg* dialog, ScanJob job)
 {
+    YieldToTheWindow();
     ScanOptions options;
     options.trustStore = TrustStore::System();
 
@@ -69,15 +89,18 @@ void ScanThread(CMirelundDlg* dialog, ScanJob job)
         return job.feed(refused);
     };
 
-    // Row of each started target by its index. Posts reach the user-interface
+    // Row of each started target by its index. Pieces reach the user-interface
     // thread in order and rows are started in index order, so a target's row
     // exists, at its index here, before its result arrives; the list cannot be
     // cleared while a scan runs.
     auto rows = std::make_shared<std::vector<int>>();
+    // A batch of many fast targets would flood the event loop with rows: they go
+    // over in slices, between which the window paints and takes input.
+    const auto toWindow = std::make_shared<SlicedUiQueue>(job.gate);
     const BatchScan::Started started = [&](uint64_t index, const ScanTarget& target) {
         const std::optional<int> rescanRow =
             index < job.rescanRows.size() ? std::optional<int>(job.rescanRows[index]) : std::nullopt;
-        job.gate->Post([table = job.table, rows, rescanRow, cells = ScanningRow(target), progress = job.progress,
+        toWindow->Push([table = job.table, rows, rescanRow, cells = ScanningRow(target), progress = job.progress,
                         countsStarted = job.total == 0]() mutable {
             rows->push_back(rescanRow ? table.RestartScanRow(*rescanRow, cells) : table.AppendScanRow(cells));
             if (countsStarted)
@@ -85,13 +108,13 @@ void ScanThread(CMirelundDlg* dialog, ScanJob job)
         });
     };
     const BatchScan::Finished finished = [&](uint64_t index, ScanResult result) {
-        job.gate->Post([table = job.table, rows, index, result = std::move(result), progress = job.progress]() mutable {
+        toWindow->Push([table = job.table, rows, index, result = std::move(result), progress = job.progress]() mutable {
             table.FinishScanRow((*rows)[index], std::move(result));
             progress->setValue(progress->value() + 1);
         });
     };
     BatchScan(options, job.jobs).Run(next, started, finished, *job.stop);
-    job.gate->Post([dialog, refused = std::move(refused), sourceName = job.sourceName] {
+    toWindow->Push([dialog, refused = std::move(refused), sourceName = job.sourceName] {
         dialog->LeaveScanningState();
         if (!refused.empty())
             dialog->ShowRefusedTargets(sourceName, refused);

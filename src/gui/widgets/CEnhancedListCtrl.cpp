@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStringList>
 #include <QToolTip>
 
@@ -71,15 +72,28 @@ void CEnhancedListCtrl::SetRowImage(const QIcon& image)
 
 int CEnhancedListCtrl::AppendRow(const QString& itemText)
 {
-    // The scroll range is brought up to date first, so "at the bottom" means what is shown.
-    executeDelayedItemsLayout();
+    // The scroll range is that of the last layout: rows appended since have not
+    // moved it, and the view still stands at its end unless the user moved it.
     const bool atBottom = verticalScrollBar()->value() == verticalScrollBar()->maximum();
     auto* item = new SortableItem(this);
     item->setText(0, itemText);
     item->setIcon(0, m_rowImage);
     if (atBottom)
-        scrollToItem(item);
+        ScrollToEndSoon();
     return indexOfTopLevelItem(item);
+}
+
+void CEnhancedListCtrl::ScrollToEndSoon()
+{
+    // Laying the rows out for each one appended would take ever longer with many
+    // rows; one scroll after the rows of this turn of the event loop does for all.
+    if (m_scrollToEndPending)
+        return;
+    m_scrollToEndPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scrollToEndPending = false;
+        scrollToBottom();
+    });
 }
 
 void CEnhancedListCtrl::SetInfoTips(bool on)

@@ -10,7 +10,7 @@ class SelectedIconDelegate;
 // the first column, single selection, a header of a chosen height, and the icon of the
 // selected row drawn in its own colours. A header click sorts the rows by that column,
 // a second click the other way; rows appended later go to the end. A row appended while
-// the view shows the last row is scrolled into view.
+// the view shows the last row is scrolled into view, once the event loop runs again.
 class CEnhancedListCtrl : public QTreeWidget {
     Q_OBJECT
 
@@ -44,6 +44,7 @@ protected:
 
 private:
     bool ShowInfoTip(QEvent* event);
+    void ScrollToEndSoon();
     void SortByColumn(int column);
 
     CHeaderCtrlEx* m_header;
@@ -54,4 +55,5 @@ private:
     QIcon m_rowImage;
     bool m_infoTips = false;
     int m_nextRowId = 0;
+    bool m_scrollToEndPending = false;
 };

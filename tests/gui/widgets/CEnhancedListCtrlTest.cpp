@@ -211,13 +211,14 @@ void CEnhancedListCtrlTest::appendedRowIsScrolledIntoViewOnlyFromTheBottom()
     QScrollBar* bar = list->verticalScrollBar();
     for (int row = 0; row < 30; ++row)
         window.AddRows({QString("127.0.0.%1").arg(row)});
-    QVERIFY(bar->maximum() > 0);
-    QCOMPARE(bar->value(), bar->maximum());
+    // The scroll follows once the event loop runs.
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
     const QRect last = list->visualItemRect(list->topLevelItem(29));
     QVERIFY(last.top() >= 0 && last.bottom() <= list->viewport()->rect().bottom());
 
     bar->setValue(0);
     window.AddRows({"127.0.1.1"});
+    QTest::qWait(50);
     QCOMPARE(bar->value(), 0);
     QVERIFY(!list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(30))));
 }

@@ -153,14 +153,17 @@ private slots:
         const QColor tinted = first.pixelColor(60, 45);
         QVERIFY(tinted.red() > tinted.green() && tinted.red() > tinted.blue());
 
-        // Each paint renders anew, at the size the window has then: the far corner
+        // A new size renders anew, at the size the window has then: the far corner
         // of the smaller window shows the dark end of its own gradient.
         window.resize(60, 40);
         const QImage second = window.grab().toImage();
         QVERIFY(ShowsGradientAt(second.pixel(59, 39), RedGradient(60, 40).surface, QPoint(59, 39)));
         QVERIFY(!ShowsGradientAt(second.pixel(59, 39), reference.surface, QPoint(59, 39)));
         window.resize(120, 90);
-        QVERIFY(window.grab().toImage() != first);
+        const QImage third = window.grab().toImage();
+        QVERIFY(third != first);
+        // A repaint at the same size draws the same picture, noise and all.
+        QCOMPARE(window.grab().toImage(), third);
     }
 };
 
