@@ -31,7 +31,7 @@ private slots:
     void linksHandTheirAddressesToTheOpener_data();
     void linksHandTheirAddressesToTheOpener();
     void escClosesTheBoxAndEachOpeningIsNew();
-    void backgroundIsAGreenGradientRenderedAtEveryPaint();
+    void backgroundIsAGreenGradientThatRepaintsTheSame();
 
 private:
     // OpenAboutBox clicks the main dialog's About link, hands the box to inspect once
@@ -212,7 +212,7 @@ void AboutBoxTest::escClosesTheBoxAndEachOpeningIsNew()
     }));
 }
 
-void AboutBoxTest::backgroundIsAGreenGradientRenderedAtEveryPaint()
+void AboutBoxTest::backgroundIsAGreenGradientThatRepaintsTheSame()
 {
     // A strip at the right edge that no control covers.
     const QRect freeStrip(340, 100, 55, 100);
@@ -224,8 +224,8 @@ void AboutBoxTest::backgroundIsAGreenGradientRenderedAtEveryPaint()
             const QColor pixel = first.pixelColor(at);
             QVERIFY(pixel.green() >= pixel.red() && pixel.green() >= pixel.blue());
         }
-        // The noise of the gradient differs from paint to paint.
-        QVERIFY(first != second);
+        // Rendered once for the box's size: a repaint shows the same noise.
+        QCOMPARE(first, second);
     }));
 }
 
