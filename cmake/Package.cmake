@@ -5,13 +5,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Orvenhale)
 set(CPACK_PACKAGE_CONTACT "Vantorel developers <vantorel@orvenhale.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "TLS certificate checker for hosts on the network")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Vantorel tells which TLS certificate a network host presents and whether it\n"
     "is valid now. Its window takes host names, IPv4 and IPv6 addresses, blocks\n"
     "and ranges, scans many at once and lists address, port, subject, issue and\n"
     "expiry dates and status; rows can be viewed as certificates and saved as\n"
     "HTML, text or XML reports.\n"
-    ".\n"
+    "\n"
     "vantorel-scan does the same from the command line, for scripts and\n"
     "scheduled checks, with tab-separated, JSON lines or CSV output.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
