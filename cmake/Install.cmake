@@ -2,9 +2,6 @@
 # metadata, manual pages, shell completions and the examples of packaging/.
 include(GNUInstallDirs)
 
-# One reverse-DNS id, under the maker's domain, names the desktop entry, the
-# metainfo and the icon.
-set(VANTOREL_APP_ID "org.example.orvenhale.Vantorel")
 set(VANTOREL_ZSH_COMPLETION_DIR "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions"
     CACHE STRING "Folder of zsh completion functions (Debian's zsh searches vendor-completions)")
 set(VANTOREL_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/vantorel")

@@ -161,6 +161,8 @@ TEST_F(VersionDownload, LeavesTheCountUnwrittenWhenNoResponseArrives)
 
 TEST(VersionDownloadProxy, GoesThroughTheProxyOfTheEnvironment)
 {
+    if (*VersionServerHost == '\0')
+        GTEST_SKIP() << "this build has no version server, so it asks nobody";
     LocalHttpServer proxy;
     proxy.SetReply(AnswerReply("from the proxy"));
     // No server override: the build's version server, which only the proxy resolves.
