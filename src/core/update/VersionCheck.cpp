@@ -50,6 +50,11 @@ bool FindNewVersion(const char* document, char* versionOut, int capacity)
     return true;
 }
 
+bool VersionCheckEnabled()
+{
+    return !VersionDocumentUrl().empty();
+}
+
 bool GetNewVersion(char* versionOut, int capacity)
 {
     if (capacity <= 0)

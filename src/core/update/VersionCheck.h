@@ -9,6 +9,11 @@
 // ASCII letter case. versionOut holds an empty text on false.
 bool FindNewVersion(const char* document, char* versionOut, int capacity);
 
+// VersionCheckEnabled tells whether there is a version server to ask: false when
+// the build's server setting is empty and VANTOREL_VERSION_SERVER is unset, or that
+// variable is set empty. Then no check runs at all: no thread, no network, no notice.
+bool VersionCheckEnabled();
+
 // GetNewVersion downloads the version document and searches it as FindNewVersion
 // does; false, with an empty text, when nothing was received.
 bool GetNewVersion(char* versionOut, int capacity);

@@ -87,10 +87,14 @@ std::string VersionDocumentUrlFor(const std::string& server)
     return "http://" + host + ":" + port + "/product_versions.xml";
 }
 
+std::string VersionDocumentUrlFrom(const char* environmentValue, const std::string& buildServer)
+{
+    return VersionDocumentUrlFor(environmentValue ? environmentValue : buildServer);
+}
+
 std::string VersionDocumentUrl()
 {
-    const char* server = std::getenv("VANTOREL_VERSION_SERVER");
-    return VersionDocumentUrlFor(server ? server : VersionServerHost);
+    return VersionDocumentUrlFrom(std::getenv("VANTOREL_VERSION_SERVER"), VersionServerHost);
 }
 
 void DownloadVersionDocument(char* buffer, unsigned capacity, unsigned* received, const DownloadTimeouts& timeouts)

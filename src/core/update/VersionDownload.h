@@ -13,6 +13,12 @@ struct DownloadTimeouts {
 // given as "host" (port 80) or "host:port"; empty when the text is not one.
 std::string VersionDocumentUrlFor(const std::string& server);
 
+// VersionDocumentUrlFrom picks the server: the value of VANTOREL_VERSION_SERVER
+// when that variable is set (environmentValue not null), even to an empty text,
+// else the build's server. Empty when the server picked is empty or not a host
+// with an optional port: there is then nothing to ask.
+std::string VersionDocumentUrlFrom(const char* environmentValue, const std::string& buildServer);
+
 // VersionDocumentUrl returns the version document's address on the version server
 // of the build, or on the host:port that VANTOREL_VERSION_SERVER names.
 std::string VersionDocumentUrl();

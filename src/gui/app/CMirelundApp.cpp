@@ -1,6 +1,7 @@
 #include "app/CMirelundApp.h"
 
 #include "app/AppResources.h"
+#include "BuildSettings.h"
 #include "main/CMirelundDlg.h"
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 CMirelundApp::CMirelundApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setWindowIcon(ApplicationIcon());
+    // Lets the desktop match the window to its installed entry and icon.
+    setDesktopFileName(DesktopEntryId);
 }
 
 void CMirelundApp::InitInstance()

@@ -8,6 +8,7 @@
 #include "main/TargetField.h"
 #include "main/UiThreadGate.h"
 #include "app/VersionCheckThread.h"
+#include "update/VersionCheck.h"
 #include "dialogs/ViewCertificateThread.h"
 #include "widgets/CStaticHyperLink.h"
 #include "widgets/CxShadeButton.h"
@@ -248,6 +249,8 @@ void CMirelundDlg::keyPressEvent(QKeyEvent* event)
 
 void CMirelundDlg::StartVersionCheckThread()
 {
+    if (!VersionCheckEnabled())
+        return;
     // Never waited for: a server that keeps the thread must not keep the window.
     std::thread(VersionCheckThreadProc, this, m_uiGate).detach();
 }

@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/TlsPeer.h"
 #include "update/VersionCheck.h"
@@ -72,6 +73,29 @@ TEST(GetNewVersion, AnnouncesNothingWhenTheServerIsUnreachable)
     EXPECT_FALSE(GetNewVersion(version, sizeof(version)));
 
     EXPECT_STREQ(version, "");
+}
+
+TEST(VersionCheckEnabled, OnlyWhenThereIsAServerToAsk)
+{
+    LocalHttpServer server;
+    const std::string address = server.Address();
+    struct Case {
+        const char* name;
+        const char* environmentValue;
+        bool enabled;
+    } cases[] = {
+        {"loopback server", address.c_str(), true},
+        {"variable set empty", "", false},
+        {"variable that is no host and port", "not a host:80", false},
+        {"variable unset: the build's server", nullptr, *VersionServerHost != '\0'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VersionServerEnvironment environment(c.environmentValue);
+
+        EXPECT_EQ(VersionCheckEnabled(), c.enabled);
+    }
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(FindNewVersion, CutsTheVersionToTheCallersBuffer)

@@ -161,6 +161,8 @@ TEST_F(VersionDownload, LeavesTheCountUnwrittenWhenNoResponseArrives)
 
 TEST(VersionDownloadProxy, GoesThroughTheProxyOfTheEnvironment)
 {
+    if (*VersionServerHost == '\0')
+        GTEST_SKIP() << "this build has no version server, so it asks nobody";
     LocalHttpServer proxy;
     proxy.SetReply(AnswerReply("from the proxy"));
     // No server override: the build's version server, which only the proxy resolves.
@@ -202,5 +204,29 @@ TEST(VersionDocumentUrl, AcceptsOnlyAHostWithAnOptionalPort)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         EXPECT_EQ(VersionDocumentUrlFor(c.server), c.expected);
+    }
+}
+
+// An empty build setting turns the check off, while the variable the tests and
+// users set still picks a server, and set empty turns the check off too.
+TEST(VersionDocumentUrl, TakesTheVariableWhenSetElseTheBuildsServer)
+{
+    struct Case {
+        const char* name;
+        const char* environmentValue;
+        const char* buildServer;
+        const char* expected;
+    } cases[] = {
+        {"build's server", nullptr, "versions.example.org", "http://versions.example.org:80/product_versions.xml"},
+        {"build without a server", nullptr, "", ""},
+        {"variable over the build's server", "127.0.0.1:8080", "versions.example.org",
+         "http://127.0.0.1:8080/product_versions.xml"},
+        {"variable in a build without a server", "127.0.0.1:8080", "", "http://127.0.0.1:8080/product_versions.xml"},
+        {"variable set empty", "", "versions.example.org", ""},
+        {"variable that is no host and port", "not a host:80", "versions.example.org", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VersionDocumentUrlFrom(c.environmentValue, c.buildServer), c.expected);
     }
 }
