@@ -11,7 +11,7 @@ _vantorel_scan()
             return
             ;;
         --report)
-            _filedir '@(html|txt|xml)'
+            _filedir '@(html|txt|xml|prom)'
             return
             ;;
         --ca-file)
@@ -23,22 +23,27 @@ _vantorel_scan()
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W 'tsv jsonl csv' -- "$cur"))
+            COMPREPLY=($(compgen -W 'tsv jsonl csv prometheus' -- "$cur"))
+            return
+            ;;
+        --starttls)
+            COMPREPLY=($(compgen -W 'auto none smtp lmtp imap pop3 ftp ldap xmpp xmpp-server postgres
+                mysql nntp sieve irc rdp' -- "$cur"))
             return
             ;;
         --port)
             COMPREPLY=($(compgen -W '443 636' -- "$cur"))
             return
             ;;
-        --sni | -j | --jobs | --timeout | --warn-days)
+        --sni | -j | --jobs | --timeout | --warn-days | --serve)
             return
             ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--input --port --ldaps --sni --jobs --timeout
+        COMPREPLY=($(compgen -W '--input --port --ldaps --sni --starttls --jobs --timeout
             --classic-only --format --unordered --progress --quiet --report
-            --ca-file --ca-path --check --warn-days --help' -- "$cur"))
+            --ca-file --ca-path --check --warn-days --serve --verbose --help' -- "$cur"))
         return
     fi
 
