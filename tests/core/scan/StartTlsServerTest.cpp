@@ -122,8 +122,9 @@ protected:
 
     static StartTlsChoice Named(const char* protocol) { return {StartTlsChoice::Protocol, PreambleNamed(protocol)}; }
 
+    // extra: settings of the protocol, appended to the configuration.
     std::unique_ptr<TlsPeer> Dovecot(const std::string& dovecot, const std::string& protocol,
-                                     const std::string& service)
+                                     const std::string& service, const std::string& extra = {})
     {
         const std::string& folder = Folder();
         const std::string configuration = "base_dir = " + folder + "run\n"
@@ -139,7 +140,7 @@ protected:
                                           folder + "home\n}\n"
                                           "service " + protocol + "-login {\n"
                                           "  inet_listener " + protocol + " {\n    port = @PORT@\n  }\n"
-                                          "  inet_listener " + service + " {\n    port = 0\n  }\n}\n";
+                                          "  inet_listener " + service + " {\n    port = 0\n  }\n}\n" + extra;
         return Templated(folder, configuration, dovecot + " -F -c " + folder + "server.conf");
     }
 
@@ -169,6 +170,21 @@ TEST_F(StartTlsServer, DovecotPop3)
     const std::unique_ptr<TlsPeer> server = Dovecot(dovecot, "pop3", "pop3s");
     ExpectCertificate(*server, Named("pop3"), "pop3");
     ExpectCertificate(*server, StartTlsChoice{}, "pop3");
+}
+
+// Dovecot's submission service is an SMTP server: EHLO, STARTTLS, then TLS.
+TEST_F(StartTlsServer, DovecotSmtpSubmission)
+{
+    const std::string dovecot = FindProgram("dovecot", {"/usr/sbin"});
+    if (dovecot.empty() || !std::filesystem::exists("/usr/lib/dovecot/submission-login"))
+        GTEST_SKIP() << "dovecot's SMTP submission server is not installed (package dovecot-submissiond)";
+    // It relays nothing here, but will not start without somewhere to relay to.
+    const std::unique_ptr<TlsPeer> server = Dovecot(dovecot, "submission", "submissions",
+                                                    "submission_relay_host = 127.0.0.1\n"
+                                                    "hostname = mail.vantorel.test\n");
+    ExpectCertificate(*server, Named("smtp"), "smtp");
+    // Its "220 " greeting on a port of no protocol leads auto there too.
+    ExpectCertificate(*server, StartTlsChoice{}, "smtp");
 }
 
 TEST_F(StartTlsServer, SlapdLdap)
