@@ -12,10 +12,9 @@
 
 namespace {
 
-// Where a row keeps what its scan found (a KeptResult, unset while it scans) and
-// the id of a scan's row: data of its first cell, out of sight.
+// Where a row keeps what its scan found (a KeptResult, unset while it scans): data
+// of its first cell, out of sight.
 constexpr int ResultRole = Qt::UserRole;
-constexpr int RowIdRole = Qt::UserRole + 1;
 
 using KeptResult = std::shared_ptr<const ScanResult>;
 
@@ -25,16 +24,6 @@ CertificateChain ChainOf(const ScanResult& result)
     if (result.chain.empty() && !result.certificate.empty())
         return {result.certificate};
     return result.chain;
-}
-
-QTreeWidgetItem* RowWithId(const QTreeWidget* list, int rowId)
-{
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        if (item->data(ColumnAddress, RowIdRole) == rowId)
-            return item;
-    }
-    return nullptr;
 }
 
 bool IsCell(const QTreeWidget* list, int row, int column)
@@ -116,9 +105,9 @@ int ResultsListTable::AppendScanRow(const ResultRow& cells)
 {
     int rowId = -1;
     m_gate->Run([&] {
-        rowId = m_list->TakeRowId();
-        QTreeWidgetItem* item = m_list->topLevelItem(m_list->AppendRow(QString::fromStdString(cells[ColumnAddress])));
-        item->setData(ColumnAddress, RowIdRole, rowId);
+        const int row = m_list->AppendRow(QString::fromStdString(cells[ColumnAddress]));
+        rowId = m_list->RowId(row);
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
         for (int column : {ColumnStatus, ColumnPort})
             item->setText(column, QString::fromStdString(cells[column]));
         item->setData(ColumnPort, CEnhancedListCtrl::SortKeyRole, item->text(ColumnPort).toInt());
@@ -130,7 +119,7 @@ int ResultsListTable::RestartScanRow(int rowId, const ResultRow& cells)
 {
     bool found = false;
     m_gate->Run([&] {
-        QTreeWidgetItem* item = RowWithId(m_list, rowId);
+        QTreeWidgetItem* item = m_list->RowWithId(rowId);
         if (item == nullptr)
             return;
         found = true;
@@ -153,7 +142,7 @@ void ResultsListTable::FinishScanRow(int rowId, ScanResult result)
     const QIcon icon = OutcomeIcon(OutcomeOf(result));
     const QString toolTip = OutcomeToolTip(result, std::time(nullptr));
     m_gate->Run([&] {
-        QTreeWidgetItem* item = RowWithId(m_list, rowId);
+        QTreeWidgetItem* item = m_list->RowWithId(rowId);
         if (item == nullptr)
             return;
         for (int column = ColumnSubject; column < ResultColumnCount; ++column)
@@ -173,13 +162,7 @@ void ResultsListTable::FinishScanRow(int rowId, ScanResult result)
 int ResultsListTable::RowId(int row) const
 {
     int rowId = -1;
-    m_gate->Run([&] {
-        if (IsCell(m_list, row, ColumnAddress)) {
-            bool isId = false;
-            const int id = m_list->topLevelItem(row)->data(ColumnAddress, RowIdRole).toInt(&isId);
-            rowId = isId ? id : -1;
-        }
-    });
+    m_gate->Run([&] { rowId = m_list->RowId(row); });
     return rowId;
 }
 

@@ -9,12 +9,20 @@
 #include <QStringList>
 #include <QToolTip>
 
-namespace {
-
-// A row that compares by the sort keys of the sorted column where both cells have one.
-class SortableItem : public QTreeWidgetItem {
+// A row of this list: it compares by the sort keys of the sorted column where
+// both cells have one, and it keeps an id under which the list finds it.
+class CEnhancedListCtrl::IdentifiedRow : public QTreeWidgetItem {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    IdentifiedRow(CEnhancedListCtrl* list, int id) : QTreeWidgetItem(list, Type), m_list(list), m_id(id)
+    {
+        m_list->m_rowsById.emplace(m_id, this);
+    }
+    // However a row goes (Delete, Clear All, the list's end), no id leads to it after.
+    ~IdentifiedRow() override { m_list->m_rowsById.erase(m_id); }
+
+    int Id() const { return m_id; }
 
     bool operator<(const QTreeWidgetItem& other) const override
     {
@@ -25,9 +33,11 @@ public:
             return key.toLongLong() < otherKey.toLongLong();
         return QTreeWidgetItem::operator<(other);
     }
-};
 
-}
+private:
+    CEnhancedListCtrl* m_list;
+    int m_id;
+};
 
 CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     : QTreeWidget(parent)
@@ -49,6 +59,12 @@ CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(m_delegate);
     connect(m_header, &QHeaderView::sectionClicked, this, &CEnhancedListCtrl::SortByColumn);
+}
+
+CEnhancedListCtrl::~CEnhancedListCtrl()
+{
+    // The rows go while the index they take themselves out of is still here.
+    clear();
 }
 
 void CEnhancedListCtrl::SortByColumn(int column)
@@ -75,12 +91,31 @@ int CEnhancedListCtrl::AppendRow(const QString& itemText)
     // The scroll range is that of the last layout: rows appended since have not
     // moved it, and the view still stands at its end unless the user moved it.
     const bool atBottom = verticalScrollBar()->value() == verticalScrollBar()->maximum();
-    auto* item = new SortableItem(this);
+    auto* item = new IdentifiedRow(this, m_nextRowId++);
     item->setText(0, itemText);
     item->setIcon(0, m_rowImage);
     if (atBottom)
         ScrollToEndSoon();
-    return indexOfTopLevelItem(item);
+    // Sorting is off, so the row is the last; asking the list for its index would
+    // search every row.
+    return topLevelItemCount() - 1;
+}
+
+int CEnhancedListCtrl::RowId(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (item == nullptr || item->type() != IdentifiedRow::Type)
+        return -1;
+    return static_cast<const IdentifiedRow*>(item)->Id();
+}
+
+QTreeWidgetItem* CEnhancedListCtrl::RowWithId(int rowId) const
+{
+    const auto found = m_rowsById.find(rowId);
+    // A row taken out of the list without being deleted is no row of it.
+    if (found == m_rowsById.end() || found->second->treeWidget() != this)
+        return nullptr;
+    return found->second;
 }
 
 void CEnhancedListCtrl::ScrollToEndSoon()

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <unordered_map>
+
 class CHeaderCtrlEx;
 class SelectedIconDelegate;
 
@@ -20,6 +22,7 @@ public:
     static constexpr int SortKeyRole = Qt::UserRole + 64;
 
     explicit CEnhancedListCtrl(QWidget* parent = nullptr);
+    ~CEnhancedListCtrl() override;
 
     // SetHeaderHeight makes the header height pixels high, whatever its font.
     void SetHeaderHeight(int height);
@@ -31,9 +34,13 @@ public:
     // AppendRow adds a row with itemText in its first column and the row image, and
     // returns its index.
     int AppendRow(const QString& itemText);
-    // TakeRowId hands out a number no row of this list had before, for a row to
-    // keep while rows are sorted or removed.
-    int TakeRowId() { return m_nextRowId++; }
+    // RowId returns the id of the row at an index: a number no other row of this
+    // list had, which the row keeps while rows are sorted or removed (an index
+    // would not); -1 when there is no such row or it was not appended here.
+    int RowId(int row) const;
+    // RowWithId returns the row of that id, or nullptr once it is gone; it takes
+    // the same time however many rows there are.
+    QTreeWidgetItem* RowWithId(int rowId) const;
     // SetInfoTips turns on or off the tooltip that shows a cell's whole text when the
     // cell is too narrow for it.
     void SetInfoTips(bool on);
@@ -43,6 +50,8 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    class IdentifiedRow;
+
     bool ShowInfoTip(QEvent* event);
     void ScrollToEndSoon();
     void SortByColumn(int column);
@@ -55,5 +64,7 @@ private:
     QIcon m_rowImage;
     bool m_infoTips = false;
     int m_nextRowId = 0;
+    // Every row appended here, by id; a row takes itself out when it is deleted.
+    std::unordered_map<int, QTreeWidgetItem*> m_rowsById;
     bool m_scrollToEndPending = false;
 };

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -62,6 +63,8 @@ private slots:
     void copyPutsEachSelectedRowOnItsOwnLine();
     void deleteRemovesTheSelectedRows();
     void headerClickSortsDatesAsDatesAndScansStillFinishTheirRows();
+    void scansWhoseRowsAreGoneWriteNowhere_data();
+    void scansWhoseRowsAreGoneWriteNowhere();
     void rowIconsAndTipsTellTheOutcome();
 
 private:
@@ -379,6 +382,57 @@ void ResultsListCommandsTest::headerClickSortsDatesAsDatesAndScansStillFinishThe
     QCOMPARE(order, QStringList({"127.0.0.1", "127.0.0.3", "127.0.0.2"}));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, expiry);
     QCOMPARE(m_list->topLevelItem(0)->text(ColumnAddress), QString("127.0.0.2"));
+}
+
+void ResultsListCommandsTest::scansWhoseRowsAreGoneWriteNowhere_data()
+{
+    QTest::addColumn<bool>("clearAll");
+    QTest::newRow("row deleted") << false;
+    QTest::newRow("list cleared") << true;
+}
+
+// A scan may end after the user removed its row: its result goes nowhere, the rows
+// still there keep theirs, and a rescan of it makes a row under an id never used.
+void ResultsListCommandsTest::scansWhoseRowsAreGoneWriteNowhere()
+{
+    QFETCH(bool, clearAll);
+    ResultsListTable table(qobject_cast<CEnhancedListCtrl*>(m_list), std::make_shared<UiThreadGate>());
+    const auto scanned = [](const char* address) {
+        ScanResult result;
+        result.addressText = address;
+        result.target.port = 443;
+        result.statusText = "This SSL certificate is VALID";
+        CertificateFacts facts;
+        facts.subject = std::string("subject of ") + address;
+        result.facts = facts;
+        return result;
+    };
+    const ScanResult results[] = {scanned("127.0.0.1"), scanned("127.0.0.2"), scanned("127.0.0.3")};
+    std::vector<int> ids;
+    for (const ScanResult& result : results)
+        ids.push_back(table.AppendScanRow(FinishedRow(result)));
+    if (clearAll) {
+        // The button follows the scans of the dialog, and these rows came from none.
+        auto* button = Find<QPushButton>("m_clearButton");
+        button->setEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        ClickList(m_list, Qt::LeftButton, RowCentre(m_list, 1));
+        QTest::keyClick(m_list, Qt::Key_Delete);
+    }
+
+    table.FinishScanRow(ids[1], results[1]);
+    QCOMPARE(m_list->topLevelItemCount(), clearAll ? 0 : 2);
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+        QCOMPARE(m_list->topLevelItem(row)->text(ColumnSubject), QString());
+    if (!clearAll) {
+        table.FinishScanRow(ids[2], results[2]);
+        QCOMPARE(m_list->topLevelItem(1)->text(ColumnSubject), QString("subject of 127.0.0.3"));
+    }
+    const int rescanned = table.RestartScanRow(ids[1], FinishedRow(results[1]));
+    QVERIFY(std::find(ids.begin(), ids.end(), rescanned) == ids.end());
+    QCOMPARE(table.RowId(m_list->topLevelItemCount() - 1), rescanned);
+    QCOMPARE(m_list->topLevelItem(m_list->topLevelItemCount() - 1)->text(ColumnAddress), QString("127.0.0.2"));
 }
 
 // Each outcome has an icon of its own; the tip tells what the cells do not.
