@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <future>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -114,4 +119,57 @@ TEST(TargetSource, ABlockIsHandedOutAddressByAddress)
         ++count;
     }
     EXPECT_EQ(count, 65536u);
+}
+
+// Texts are read ahead, names looked up several at once, yet every target and
+// refusal comes out in the order of the file.
+TEST(TargetSource, ReadingAheadKeepsTheOrderOfTheFile)
+{
+    const std::string folder = FreshTestFolder("target-source-ahead");
+    const std::string file = folder + "targets.txt";
+    std::string lines;
+    std::vector<std::string> expected;
+    for (int line = 0; line < 300; ++line) {
+        const std::string port = std::to_string(1000 + line);
+        switch (line % 3) {
+        case 0:
+            lines += "localhost:" + port + "\n";
+            expected.push_back("localhost:" + port + " -> 127.0.0.1:" + port + " localhost");
+            break;
+        case 1:
+            lines += "127.0.0.9:" + port + "\n";
+            expected.push_back("127.0.0.9:" + port + " -> 127.0.0.9:" + port);
+            break;
+        default:
+            lines += "127.0.0.9:7" + port + "\n";
+            expected.push_back("refused 127.0.0.9:7" + port + ": port 7" + port + " is outside 1 to 65535");
+        }
+    }
+    WriteFileBytes(file, lines);
+    std::istringstream noInput;
+    Handed handed;
+    TargetSource source({{TargetInput::File, file}, {TargetInput::File, folder + "missing.txt"}}, {}, handed.Refused(),
+                        noInput);
+    handed.Drain(source);
+    expected.push_back("refused " + folder + "missing.txt: " + std::strerror(ENOENT));
+    EXPECT_EQ(handed.lines, expected);
+}
+
+// A standard input that gives one line and then waits hands out that target at
+// once: reading ahead never waits for input the source does not need yet.
+TEST(TargetSource, AWaitingStandardInputIsNotReadAhead)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "127.0.0.7\n", 10), 10);
+    std::ifstream standardInput("/proc/self/fd/" + std::to_string(ends[0]));
+    Handed handed;
+    TargetSource source({{TargetInput::File, "-"}}, {}, handed.Refused(), standardInput);
+    std::future<std::optional<GivenTarget>> first = std::async(std::launch::async, [&] { return source.Next(); });
+    const bool handedAtOnce = first.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    close(ends[1]);
+    ASSERT_TRUE(handedAtOnce) << "the source waited for more input";
+    ASSERT_TRUE(first.get().has_value());
+    EXPECT_FALSE(source.Next().has_value());
+    close(ends[0]);
 }
