@@ -1,5 +1,7 @@
 #include "main/TargetField.h"
 
+#include "scan/TargetLookAhead.h"
+
 namespace {
 
 const char* const Separators = " \t\r\n,;";
@@ -26,16 +28,20 @@ std::optional<std::vector<TargetBlock>> ReadTargetField(const std::string& text,
         message = HostTextErrorMessage(HostTextError::Empty);
         return std::nullopt;
     }
+    // The names are looked up together, so the window waits for the slowest
+    // lookup rather than for all of them in turn; the texts still count in order.
+    TargetLookAhead readings(defaults);
+    for (const std::string& target : texts)
+        readings.Push(target);
     std::vector<TargetBlock> blocks;
-    for (const std::string& target : texts) {
-        std::string refusal;
-        std::optional<TargetBlock> block = ReadTargetText(target, defaults, refusal);
-        if (!block) {
+    while (readings.Waiting() > 0) {
+        TargetLookAhead::Reading reading = readings.Take();
+        if (!reading.block) {
             // A single target keeps the message alone, as the one host of old did.
-            message = texts.size() == 1 ? refusal : "\"" + target + "\": " + refusal;
+            message = texts.size() == 1 ? reading.message : "\"" + reading.text + "\": " + reading.message;
             return std::nullopt;
         }
-        blocks.push_back(std::move(*block));
+        blocks.push_back(std::move(*reading.block));
     }
     return blocks;
 }

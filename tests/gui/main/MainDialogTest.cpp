@@ -200,6 +200,9 @@ void MainDialogTest::inputErrorShowsMessageAndLeavesNoTrace_data()
     QTest::newRow("unresolvable name between good ones")
         << "127.0.0.1;" + QString(64, 'a') + ".test 127.0.0.2" << "443"
         << "\"" + QString(64, 'a') + ".test\": " + lookup;
+    // Names are looked up together, yet the first refusal in the field is the one told.
+    QTest::newRow("two refused, the first named") << QString(64, 'a') + ".test 127.0.0.1 1.2.3.4.5" << "443"
+                                                  << "\"" + QString(64, 'a') + ".test\": " + lookup;
     QTest::newRow("port of one target out of range") << "127.0.0.1:0 127.0.0.1" << "443"
                                                      << "\"127.0.0.1:0\": port 0 is outside 1 to 65535";
     QTest::newRow("block too large") << "127.0.0.1 10.0.0.0/8" << "443"
