@@ -15,12 +15,17 @@ class CEnhancedListCtrl::IdentifiedRow : public QTreeWidgetItem {
 public:
     static constexpr int Type = QTreeWidgetItem::UserType + 1;
 
-    IdentifiedRow(CEnhancedListCtrl* list, int id) : QTreeWidgetItem(list, Type), m_list(list), m_id(id)
+    IdentifiedRow(CEnhancedListCtrl* list, int id) : QTreeWidgetItem(list, Type), m_rows(list->m_rowsById), m_id(id)
     {
-        m_list->m_rowsById.emplace(m_id, this);
+        list->m_rowsById->emplace(m_id, this);
     }
-    // However a row goes (Delete, Clear All, the list's end), no id leads to it after.
-    ~IdentifiedRow() override { m_list->m_rowsById.erase(m_id); }
+    // However a row goes (Delete, Clear All), no id leads to it after. The rows
+    // that go with the list find its index gone already.
+    ~IdentifiedRow() override
+    {
+        if (const std::shared_ptr<RowsById> rows = m_rows.lock())
+            rows->erase(m_id);
+    }
 
     int Id() const { return m_id; }
 
@@ -35,7 +40,7 @@ public:
     }
 
 private:
-    CEnhancedListCtrl* m_list;
+    std::weak_ptr<RowsById> m_rows;
     int m_id;
 };
 
@@ -59,12 +64,6 @@ CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(m_delegate);
     connect(m_header, &QHeaderView::sectionClicked, this, &CEnhancedListCtrl::SortByColumn);
-}
-
-CEnhancedListCtrl::~CEnhancedListCtrl()
-{
-    // The rows go while the index they take themselves out of is still here.
-    clear();
 }
 
 void CEnhancedListCtrl::SortByColumn(int column)
@@ -111,9 +110,9 @@ int CEnhancedListCtrl::RowId(int row) const
 
 QTreeWidgetItem* CEnhancedListCtrl::RowWithId(int rowId) const
 {
-    const auto found = m_rowsById.find(rowId);
+    const auto found = m_rowsById->find(rowId);
     // A row taken out of the list without being deleted is no row of it.
-    if (found == m_rowsById.end() || found->second->treeWidget() != this)
+    if (found == m_rowsById->end() || found->second->treeWidget() != this)
         return nullptr;
     return found->second;
 }

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <memory>
 #include <unordered_map>
 
 class CHeaderCtrlEx;
@@ -22,7 +23,6 @@ public:
     static constexpr int SortKeyRole = Qt::UserRole + 64;
 
     explicit CEnhancedListCtrl(QWidget* parent = nullptr);
-    ~CEnhancedListCtrl() override;
 
     // SetHeaderHeight makes the header height pixels high, whatever its font.
     void SetHeaderHeight(int height);
@@ -64,7 +64,9 @@ private:
     QIcon m_rowImage;
     bool m_infoTips = false;
     int m_nextRowId = 0;
-    // Every row appended here, by id; a row takes itself out when it is deleted.
-    std::unordered_map<int, QTreeWidgetItem*> m_rowsById;
+    // Every row appended here, by id; a row takes itself out when it is deleted,
+    // unless the list (and with it this index) is gone first.
+    using RowsById = std::unordered_map<int, QTreeWidgetItem*>;
+    std::shared_ptr<RowsById> m_rowsById = std::make_shared<RowsById>();
     bool m_scrollToEndPending = false;
 };
