@@ -99,7 +99,6 @@ CMirelundDlg::CMirelundDlg(QWidget* parent)
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_hIcon(ApplicationIcon()),
       m_background(this, DialogTint),
-      m_stopScan(std::make_shared<std::atomic<int>>(0)),
       m_uiGate(std::make_shared<UiThreadGate>()),
       m_anchors(DialogUnitsToPixels(0, 0, 468, 322).size())
 {
@@ -196,7 +195,6 @@ void CMirelundDlg::InitControls()
 {
     InitResultsList(m_resultsList, m_hIcon);
     SetUpMainDialogButtons(*m_startButton, *m_viewCertButton, *m_clearButton, *m_reportButton);
-    m_stopScan->store(0);
     InitMainDialogLinks({m_aboutLink, m_helpLink, m_versionLink, m_enterpriseLink});
     m_clearButton->setEnabled(false);
     m_viewCertButton->setEnabled(false);
@@ -322,9 +320,8 @@ void CMirelundDlg::OnLdapsClicked()
 void CMirelundDlg::OnStartScan()
 {
     if (m_startButton->text().compare(StopScanCaption, Qt::CaseInsensitive) == 0) {
-        m_stopScan->store(1);
-        if (m_batchStop) {
-            m_batchStop->Request();
+        if (m_scanStop) {
+            m_scanStop->Request();
         }
         return;
     }
@@ -399,10 +396,9 @@ void CMirelundDlg::OnRescan()
 
 void CMirelundDlg::StartScanJob(TargetFeed feed, uint64_t total, std::vector<int> rescanRows, const QString& sourceName)
 {
-    m_stopScan->store(0);
     // Stop Scan skips the targets not started and wakes the probes in flight.
     auto stop = std::make_shared<ScanStop>();
-    m_batchStop = stop;
+    m_scanStop = stop;
     // The button turns into Stop Scan before the thread starts, so a second press
     // that follows at once asks this scan to stop rather than starting another.
     if (total != 1) {
@@ -412,7 +408,7 @@ void CMirelundDlg::StartScanJob(TargetFeed feed, uint64_t total, std::vector<int
     // The scan thread gets its own copy of the targets: it must not read the
     // dialog's members, which may be gone before it ends.
     std::thread(ScanThread, this,
-                ScanJob{m_uiGate, *m_resultsTable, m_stopScan, stop, std::move(feed), std::move(rescanRows),
+                ScanJob{m_uiGate, *m_resultsTable, stop, std::move(feed), std::move(rescanRows),
                         ReadScanJobs(), m_scanProgress, total, sourceName})
         .detach();
 }
@@ -438,10 +434,15 @@ void CMirelundDlg::ShowScanProgress(uint64_t total)
     m_scanProgress->show();
 }
 
-void CMirelundDlg::EnterScanningState()
+void CMirelundDlg::SetServiceTypeEnabled(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{m_httpsRadio, m_ldapsRadio, m_otherRadio, m_protocolList})
-        control->setEnabled(false);
+        control->setEnabled(enabled);
+}
+
+void CMirelundDlg::EnterScanningState()
+{
+    SetServiceTypeEnabled(false);
     m_clearButton->setEnabled(false);
     m_viewCertButton->setEnabled(false);
     m_reportButton->setEnabled(false);
@@ -453,14 +454,13 @@ void CMirelundDlg::EnterScanningState()
 
 void CMirelundDlg::LeaveScanningState()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_httpsRadio, m_ldapsRadio, m_otherRadio, m_protocolList})
-        control->setEnabled(true);
+    SetServiceTypeEnabled(true);
     if (m_resultsList->topLevelItemCount() > 0) {
         m_clearButton->setEnabled(true);
         m_reportButton->setEnabled(true);
     }
     m_startButton->setText(StartScanCaption);
-    m_batchStop.reset();
+    m_scanStop.reset();
     m_scanProgress->hide();
     m_enterpriseLink->show();
     m_fileDrop->SetEnabled(true);

@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -118,15 +117,15 @@ private:
     // and the protocol of the service type.
     TargetDefaults TargetDefaultsFor(int port) const;
     bool SelectedRowHasCertificate() const;
+    void SetServiceTypeEnabled(bool enabled);
     void StartScanJob(TargetFeed feed, uint64_t total, std::vector<int> rescanRows, const QString& sourceName);
 
     QIcon m_hIcon;
     DialogBackground m_background;
-    // Shared with the scan threads, which may outlive the dialog.
-    std::shared_ptr<std::atomic<int>> m_stopScan;
     std::shared_ptr<UiThreadGate> m_uiGate;
-    // The running batch's stop request; none while one target or nothing is scanned.
-    std::shared_ptr<ScanStop> m_batchStop;
+    // The running scan's stop request, shared with its thread, which may outlive
+    // the dialog; none while nothing is scanned.
+    std::shared_ptr<ScanStop> m_scanStop;
     bool m_scanning = false;
     ResizeAnchors m_anchors;
 

@@ -83,11 +83,7 @@ void ScanThread(CMirelundDlg* dialog, ScanJob job)
     options.trustStore = TrustStore::System();
 
     std::vector<RefusedTarget> refused;
-    const BatchScan::NextTarget next = [&]() -> std::optional<ScanTarget> {
-        if (job.stopScan->load() != 0)
-            return std::nullopt;
-        return job.feed(refused);
-    };
+    const BatchScan::NextTarget next = [&] { return job.feed(refused); };
 
     // Row of each started target by its index. Pieces reach the user-interface
     // thread in order and rows are started in index order, so a target's row

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,9 +38,8 @@ TargetFeed FeedOfFile(const std::string& path, const TargetDefaults& defaults);
 struct ScanJob {
     std::shared_ptr<UiThreadGate> gate;
     ResultsListTable table;
-    // Set by Stop Scan: targets whose rows have not appeared are skipped.
-    std::shared_ptr<const std::atomic<int>> stopScan;
-    // Requested by Stop Scan during a batch: the probes in flight end at once.
+    // Requested by Stop Scan: targets not yet started are skipped and the probes
+    // in flight end at once.
     std::shared_ptr<const ScanStop> stop;
     TargetFeed feed;
     // The rows the first targets are scanned into again (a rescan), by id; the
