@@ -153,10 +153,13 @@ TlsPeer::Start TlsPeer::AwaitListening()
             m_pid = -1;
             return Start::Retry;
         }
+        // The kernel's table first, the server's sockets after: a server that opens
+        // its next listener in between would otherwise have it counted as another's.
+        const std::vector<Listener> listeners = Listeners();
         const std::set<unsigned long> own = SocketInodes(m_pid);
         bool listening = false;
         bool taken = false;
-        for (const Listener& listener : Listeners()) {
+        for (const Listener& listener : listeners) {
             const bool ours = own.contains(listener.inode);
             if (m_port == 0 && ours)
                 m_port = listener.port;
